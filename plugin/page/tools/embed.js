@@ -8,15 +8,17 @@ const bytesPerPiece = 4096;
 
 const quote = 0x22;
 const backslash = 0x5c;
+const questionMark = 0x3f;
 const newline = 0x0a;
 
 function isPlain (byte)
 {
-    return byte >= 0x20 && byte < 0x7f && byte !== quote && byte !== backslash;
+    return byte >= 0x20 && byte < 0x7f && byte !== quote && byte !== backslash && byte !== questionMark;
 }
 
-// Each byte is written as itself, as \" or \\, or as a three-digit octal
-// escape (exactly three digits, so a following digit is never absorbed).
+// Each byte is written as itself, as \" \\ or \? (no "??" can form a
+// trigraph), or as a three-digit octal escape (exactly three digits, so a
+// following digit is never absorbed).
 // A piece ends after a newline byte or after bytesPerPiece bytes.
 function literalPieces (bytes)
 {
@@ -34,7 +36,7 @@ function literalPieces (bytes)
         {
             out[at++] = byte;
         }
-        else if (byte === quote || byte === backslash)
+        else if (byte === quote || byte === backslash || byte === questionMark)
         {
             out[at++] = backslash;
             out[at++] = byte;

@@ -9,6 +9,7 @@
 //   await page.reply (call.resultId, true);
 //   await page.emit ("torvelMeters", payload);
 //   await page.close();               // throws when any fault was seen
+// or withPage (options, async (page) => { ... }), which closes it in any case.
 "use strict";
 
 const fs = require ("fs");
@@ -202,4 +203,23 @@ async function openPage (options = {})
     }
 }
 
-module.exports = { openPage, scriptJson, pageObjectUserScript };
+// Opens the page, runs body (session) and closes the page, also when body
+// fails; the faults check of close() runs only after body succeeded.
+async function withPage (options, body)
+{
+    const session = await openPage (options);
+
+    try
+    {
+        await body (session);
+    }
+    catch (error)
+    {
+        await session.close().catch (() => {});
+        throw error;
+    }
+
+    await session.close();
+}
+
+module.exports = { openPage, withPage, scriptJson, pageObjectUserScript };
