@@ -23,7 +23,7 @@ function makeSync ()
 test ("the page state object leaves dirty and the undo flags at home and keeps the wire order", () =>
 {
     const { model } = makeSync();
-    const out = bridge.pageStateObject (model.getState());
+    const out = bridge.strip (model.getState());
     assert.deepEqual (Object.keys (out), ["v", "voice", "circuits", "routes", "band", "gainmatch", "bypass", "shelf",
                                           "chain", "off", "quality", "linear", "latency", "smooth", "preset"]);
     assert.deepEqual (Object.keys (out.v), ["input", "heat", "body", "foundation", "silk", "halo", "bond", "spread", "blend", "trim"]);

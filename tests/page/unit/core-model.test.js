@@ -188,7 +188,7 @@ test ("host preset references: known names, session presets, anything else kept"
         assert.deepEqual (last().pub.preset, expected, JSON.stringify (preset));
     }
 
-    assert.equal (model.book.sessions.has (name60), true);
+    assert.equal (model.book.sessionPresets.has (name60), true);
     assert.equal (last().pub.dirty, false, "a session preset is not dirty while the state is the one it arrived with");
     model.restoreHostState ({ v: { heat: 13 }, preset: { kind: "User", name: name60 } });
     assert.equal (last().pub.dirty, true, "the first state seen under a session name stays its reference");

@@ -62,6 +62,14 @@ test ("without a backend calls resolve at once, use no id and send nothing", asy
     assert.equal (juce.sent[0].payload.resultId, native.FIRST_CALL_ID);
 });
 
+test ("a call the backend could not send rejects at once instead of waiting for ever", async () =>
+{
+    const juce = fakeJuce();
+    const layer = native.createCallLayer (juce);
+    juce.backend.emitEvent = () => { throw new TypeError ("cyclic"); };
+    await assert.rejects (layer.call ("torvelSetState", {}), TypeError);
+});
+
 test ("initialisation data: an array gives its first element, a bare value itself, nothing when absent", () =>
 {
     const layer = native.createCallLayer (fakeJuce ({ a: ["first", "second"], b: "bare", c: [] }));

@@ -25,7 +25,7 @@ function inOrder (object, keys)
 }
 
 // The page state object of a public state, keys in wire order; dirty, canUndo and canRedo stay home.
-function pageStateObject (pub)
+function strip (pub)
 {
     const out = {};
 
@@ -45,7 +45,7 @@ function pageStateObject (pub)
 }
 
 // The keys of b that differ from a (only the differing sub-keys of v, circuits and routes); null when none.
-// Both sides are built by pageStateObject, so their JSON texts compare by value.
+// Both sides are built by strip, so their JSON texts compare by value.
 function stateDiff (a, b)
 {
     if (! a)
@@ -93,14 +93,14 @@ function createPageSync (torvel, call, addaRestore)
     {
         if (origin === "initial")
         {
-            shown = pageStateObject (pub);
+            shown = strip (pub);
             return;
         }
 
         if (origin !== "ui")
             return;
 
-        const out = pageStateObject (pub);
+        const out = strip (pub);
         const diff = stateDiff (shown, out);
         shown = out;
 
@@ -141,7 +141,7 @@ function createPageSync (torvel, call, addaRestore)
         if (torvel.restoreHostState (payload) && gestureId !== null)
             hostMovedDuringGesture = true;
 
-        shown = pageStateObject (torvel.getState());
+        shown = strip (torvel.getState());
     }
 
     function presetLoaded (kind, name, preset)
@@ -176,5 +176,5 @@ function createPageSync (torvel, call, addaRestore)
 
 if (typeof module === "object" && module.exports)
 {
-    module.exports = { pageStateObject, stateDiff, gripWidth, createPageSync };
+    module.exports = { strip, stateDiff, gripWidth, createPageSync };
 }

@@ -54,7 +54,7 @@ function createPresetBook ()
     const factory = new Map();
     const factoryInfo = new Map();
     const users = new Map();
-    const sessions = new Map();
+    const sessionPresets = new Map();
 
     builtInFactory().forEach (function (entry)
     {
@@ -108,7 +108,7 @@ function createPresetBook ()
             return factory.get (name);
 
         if (kind === "User")
-            return users.has (name) ? users.get (name) : sessions.get (name);
+            return users.has (name) ? users.get (name) : sessionPresets.get (name);
 
         return undefined;
     }
@@ -124,8 +124,8 @@ function createPresetBook ()
 
         if (preset.kind === "User" && isName (preset.name, SESSION_NAME_LIMIT))
         {
-            if (! sessions.has (preset.name))
-                sessions.set (preset.name, deepCopy (hostState));
+            if (! sessionPresets.has (preset.name))
+                sessionPresets.set (preset.name, deepCopy (hostState));
 
             return { kind: "User", name: preset.name };
         }
@@ -151,7 +151,7 @@ function createPresetBook ()
     }
 
     return {
-        factory: factory, factoryInfo: factoryInfo, users: users, sessions: sessions,
+        factory: factory, factoryInfo: factoryInfo, users: users, sessionPresets: sessionPresets,
         readUsers: readUsers, setFactory: setFactory, find: find, hostReference: hostReference,
         loadedState: loadedState, stepList: stepList
     };

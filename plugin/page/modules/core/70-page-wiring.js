@@ -4,7 +4,7 @@
 // Filled by the accessible list and the dialogs: render(publicState, origin), open(command, argument).
 const pageViews = { render: null, open: null };
 
-function announce (text)
+function tell (text)
 {
     const region = document.getElementById ("status");
 
@@ -18,7 +18,7 @@ function announce (text)
 const pageModel = createPageModel ({
     render: function (pub, origin) { if (typeof pageViews.render === "function") pageViews.render (pub, origin); },
     open: function (command, argument) { if (typeof pageViews.open === "function") pageViews.open (command, argument); },
-    announce: announce,
+    announce: tell,
     presetLoaded: function (kind, name, preset)
     {
         if (typeof window.TorvelPresetLoaded === "function")

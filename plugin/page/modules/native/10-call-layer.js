@@ -34,7 +34,17 @@ function createCallLayer (juce)
         return new Promise (function (resolve)
         {
             pending.set (id, resolve);
-            backend.emitEvent ("__juce__invoke", { name: name, params: args, resultId: id });
+
+            try
+            {
+                backend.emitEvent ("__juce__invoke", { name: name, params: args, resultId: id });
+            }
+            catch (error)
+            {
+                // Never sent, so no reply can come: reject rather than wait for ever.
+                pending.delete (id);
+                throw error;
+            }
         });
     }
 
