@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,11 @@ bool HelperChannel::start (const juce::File& program)
         return false;
     }
 
+    // A helper that stops reading must not hold the message thread for long:
+    // a send that cannot finish within this time gives the channel up.
+    const timeval sendLimit { 5, 0 };
+    ::setsockopt (ends[0], SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof (sendLimit));
+
     child = pid;
     socket = ends[0];
     reader = std::thread ([this, readSocket = socket] { readLoop (readSocket); });
@@ -97,7 +103,11 @@ void HelperChannel::send (const Frame& frame)
             continue;
 
         if (sent <= 0)
-            return; // the helper has gone; its reader sees the end
+        {
+            // Gone or stuck: both directions end, and the reader sees the end.
+            ::shutdown (socket, SHUT_RDWR);
+            return;
+        }
 
         written += static_cast<std::size_t> (sent);
     }

@@ -5,6 +5,47 @@
 namespace torvel::web
 {
 
+namespace
+{
+    // The framework's JSON parser recurses once per nesting level, so deeply
+    // nested text would exhaust the stack. Our own messages nest a few levels.
+    constexpr int maximumNesting = 64;
+
+    bool nestsTooDeep (const juce::String& text)
+    {
+        int depth = 0;
+        bool inString = false;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (inString)
+            {
+                if (c == '\\' && ! p.isEmpty())
+                    p.getAndAdvance();
+                else if (c == '"')
+                    inString = false;
+            }
+            else if (c == '"')
+            {
+                inString = true;
+            }
+            else if (c == '[' || c == '{')
+            {
+                if (++depth > maximumNesting)
+                    return true;
+            }
+            else if (c == ']' || c == '}')
+            {
+                --depth;
+            }
+        }
+
+        return false;
+    }
+}
+
 NativeFunctionDispatcher::NativeFunctionDispatcher (std::vector<std::pair<juce::Identifier, NativeFunction>> functionsToUse,
                                                     EventSender sendEvent)
     : functions (std::move (functionsToUse)),
@@ -16,6 +57,9 @@ NativeFunctionDispatcher::~NativeFunctionDispatcher() = default;
 
 void NativeFunctionDispatcher::handlePageMessage (const juce::String& text)
 {
+    if (nestsTooDeep (text))
+        return;
+
     const auto message = juce::JSON::parse (text);
 
     if (! message.isObject() || message["eventId"].toString() != invokeEventId)

@@ -64,6 +64,15 @@ TEST (NativeFunctionDispatcher, CallsTheNamedFunctionAndRepliesWithItsResult)
                                                "__juce__complete {\"promiseId\":1000002,\"result\":null}" }));
 }
 
+TEST (NativeFunctionDispatcher, BracketsInsideTextAreNotNesting)
+{
+    Fixture f;
+    const auto brackets = juce::String::repeatedString ("[{", 100);
+    f.post (invoke ("echo", "[\"\\\"" + brackets + "\"]", "3"));
+
+    EXPECT_EQ (f.replies, juce::StringArray ({ "__juce__complete {\"promiseId\":3,\"result\":\"\\\"" + brackets + "\"}" }));
+}
+
 TEST (NativeFunctionDispatcher, AnswersEachCallExactlyOnce)
 {
     Fixture f;
@@ -108,6 +117,9 @@ TEST (NativeFunctionDispatcher, MalformedMessagesGetNoReplyAndCallNothing)
     };
 
     Fixture f;
+
+    // Nesting deep enough to exhaust the stack of a recursive parser.
+    f.post (invoke ("echo", juce::String::repeatedString ("[", 200000) + juce::String::repeatedString ("]", 200000), "1"));
 
     for (const auto& message : messages)
         f.post (message);

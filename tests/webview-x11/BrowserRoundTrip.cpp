@@ -21,7 +21,7 @@ const juce::Colour pageColour (0xff2a6f97);
 
 const char* const document = R"html(<!doctype html>
 <html><head><meta charset="utf-8">
-<style>html, body { margin: 0; height: 100%; background: #2a6f97; color: #fff; font: 20px sans-serif; }</style></head>
+<style>html, body { margin: 0; height: 100%; overflow: hidden; background: #2a6f97; color: #fff; font: 20px sans-serif; }</style></head>
 <body><p>Page served by the resource provider</p><script>
 "use strict";
 const backend = window.__JUCE__.backend;
@@ -126,7 +126,11 @@ private:
             browser->emitEventIfBrowserIsVisible ("ping", juce::JSON::parse ("{\"n\":7}"));
 
         if (step == "stayed")
-            juce::Timer::callAfterDelay (500, [this] { finish(); });
+        {
+            // The embedded window follows the component's size.
+            browser->setSize (900, 560);
+            juce::Timer::callAfterDelay (800, [this] { finish(); });
+        }
     }
 
     void timerCallback() override
@@ -150,11 +154,16 @@ private:
                       "new window was asked for and not opened: " + browser->newWindows.joinIntoString (" "));
 
         const auto shot = takeX11Screenshot();
-        const auto centre = browser->getScreenBounds().getCentre();
+        const auto bounds = browser->getScreenBounds();
+        const auto centre = bounds.getCentre();
+        const auto corner = bounds.getBottomRight() - juce::Point<int> (8, 8);
         check.expect (shot.isValid() && writePng (shot, screenshotFile), "screenshot written to " + screenshotFile.getFullPathName());
         check.expect (shot.isValid() && shot.getPixelAt (centre.x, centre.y) == pageColour,
                       "the page's colour is on screen at the web view's centre: "
                       + (shot.isValid() ? shot.getPixelAt (centre.x, centre.y).toDisplayString (false) : juce::String()));
+        check.expect (shot.isValid() && shot.getPixelAt (corner.x, corner.y) == pageColour,
+                      "the page fills the resized web view to its corner: "
+                      + (shot.isValid() ? shot.getPixelAt (corner.x, corner.y).toDisplayString (false) : juce::String()));
 
         done (check.failures.isEmpty() ? 0 : 1);
     }
