@@ -6,7 +6,7 @@
 set -euo pipefail
 
 if [ "${1:-}" != "--on-display" ]; then
-    exec xvfb-run -a -s "-screen 0 2560x1600x24 -nolisten tcp" "$0" --on-display "$@"
+    exec "$(dirname "$0")/under_xvfb.sh" --screen 2560x1600x24 "$0" --on-display "$@"
 fi
 app=$2
 shot_tool=$3
