@@ -1,10 +1,12 @@
 // Under a real X display: the web view helper starts, its window is embedded,
 // the page comes from the resource provider with the page object in place, a
 // native function answers, an event reaches the page, an outside navigation
-// and a new window are refused, and the page is what the screen shows.
+// and a new window are refused, and the page is what the screen shows. Then
+// the editor's own document loads under its content-security policy.
 //   torvel_webview_round_trip screenshot.png
 
 #include "BrowserComponent.h"
+#include "Editor.h"
 #include "PageScript.h"
 #include "X11Screenshot.h"
 
@@ -54,6 +56,9 @@ window.__JUCE__.postMessage ("not json at all");
 
 std::optional<torvel::web::Resource> serve (const juce::String& path)
 {
+    if (path == "/editor")
+        return torvel::Editor::serveResource ("/index.html");
+
     if (path != "/index.html")
         return std::nullopt;
 
@@ -75,8 +80,10 @@ struct TestBrowser : BrowserComponent
     }
 
     void newWindowAttemptingToLoad (const juce::String& url) override { newWindows.add (url); }
+    void pageFinishedLoading (const juce::String& url) override { onLoaded (url); }
 
     juce::StringArray navigations, newWindows;
+    std::function<void (const juce::String&)> onLoaded = [] (const juce::String&) {};
 };
 
 struct Check
@@ -108,12 +115,21 @@ public:
                                                 { report (args); done ({}); });
 
         browser = std::make_unique<TestBrowser> (options);
+        browser->onLoaded = [this] (const juce::String& url)
+        {
+            // The editor's document has no report of its own: ask it from outside.
+            if (url.endsWith ("/editor"))
+                browser->evaluateJavascript ("window.__JUCE__.backend.emitEvent (\"__juce__invoke\", { name: \"report\", "
+                                             "params: [\"editor\", document.title, "
+                                             "document.head.firstElementChild.getAttribute (\"http-equiv\"), "
+                                             "typeof window.__JUCE__.initialisationData], resultId: 1 });");
+        };
         browser->setSize (640, 400);
         window.setContentNonOwned (browser.get(), true);
         window.setTopLeftPosition (100, 80);
         window.setVisible (true);
         browser->goToURL (BrowserComponent::getResourceProviderRoot() + "index.html");
-        startTimer (20000); // the whole run's limit
+        startTimer (30000); // the whole run's limit
     }
 
 private:
@@ -129,19 +145,21 @@ private:
         {
             // The embedded window follows the component's size.
             browser->setSize (900, 560);
-            juce::Timer::callAfterDelay (800, [this] { finish(); });
+            juce::Timer::callAfterDelay (800, [this] { checkTestPage(); });
         }
+
+        if (step == "editor")
+            finish();
     }
 
     void timerCallback() override
     {
-        check.expect (false, "the page reported everything within 20 s");
+        check.expect (false, "the pages reported everything within 30 s");
         finish();
     }
 
-    void finish()
+    void checkTestPage()
     {
-        stopTimer();
         check.expect (reports["echo"] == "[{\"a\":[1,\"\\u00e9\\u003c/script\\u003e\"]},[\"h\\u00e9llo \\u003c/script\\u003e\"]]",
                       "echo answered with the arguments; initialisation data arrived: " + reports["echo"]);
         check.expect (reports["pong"] == "[{\"n\":7}]", "event reached the page: " + reports["pong"]);
@@ -165,6 +183,15 @@ private:
                       "the page fills the resized web view to its corner: "
                       + (shot.isValid() ? shot.getPixelAt (corner.x, corner.y).toDisplayString (false) : juce::String()));
 
+        browser->goToURL (BrowserComponent::getResourceProviderRoot() + "editor");
+    }
+
+    void finish()
+    {
+        stopTimer();
+        check.expect (reports["editor"] == "[\"TORVEL \\u00b7 Quillon\",\"Content-Security-Policy\",\"object\"]",
+                      "the editor's document loaded with its policy first in the head and the page object: "
+                      + reports["editor"]);
         done (check.failures.isEmpty() ? 0 : 1);
     }
 
