@@ -57,7 +57,9 @@ function wireSlider (node, id)
     node.addEventListener ("wheel", function (event)
     {
         event.preventDefault();
-        const value = wheeledValue (param, currentValue (id), event.deltaY, event.shiftKey);
+        // Browsers turn a Shift+wheel roll sideways; it is still the fine vertical roll here.
+        const delta = event.deltaY !== 0 || ! event.shiftKey ? event.deltaY : event.deltaX;
+        const value = wheeledValue (param, currentValue (id), delta, event.shiftKey);
 
         if (value !== null)
             pageModel.setParam (id, value);
