@@ -23,7 +23,7 @@ function fillPresetMenu (pub)
         parts.push (el ("h3", { className: "popuphead", text: kind }));
         entry[1].forEach (function (state, name)
         {
-            const pick = button (name, { className: "pick", "data-kind": kind, "aria-pressed": String (pub.preset.kind === kind && pub.preset.name === name) });
+            const pick = button (name, { className: "pick", "data-kind": kind, title: name, "aria-pressed": String (pub.preset.kind === kind && pub.preset.name === name) });
             pick.addEventListener ("click", function ()
             {
                 pageModel.endGesture();
