@@ -321,3 +321,37 @@ test ("the pop-up closes on a click outside and when a dialog opens; peak readou
         assert.deepEqual (clear.params, ["output"]);
     });
 });
+
+test ("the sections stand side by side, then Output moves under the other two, then all three stack", async () =>
+{
+    await withPage ({}, async (session) =>
+    {
+        const { page } = session;
+        await showList (page);
+        await page.evaluate (() => { window.Torvel.setParam ("trim", 12.5); window.Torvel.setParam ("heat", 100); });
+        const layout = () => page.evaluate (() =>
+        {
+            const box = (s) => document.querySelector (s).getBoundingClientRect();
+            const [pre, tone, out] = [".panel.preamp", ".panel.tone", ".panel.output"].map (box);
+            return {
+                row: pre.top === tone.top && tone.top === out.top && pre.right <= tone.left && tone.right <= out.left,
+                outputBelow: out.top >= Math.max (pre.bottom, tone.bottom) && pre.top === tone.top,
+                stacked: tone.top >= pre.bottom && out.top >= tone.bottom && pre.left === tone.left && tone.left === out.left,
+                presetLabel: getComputedStyle (document.querySelector (".presetlabel")).display !== "none",
+                cutFields: [...document.querySelectorAll (".valuefield")].filter ((f) => f.scrollWidth > f.clientWidth).map ((f) => f.value)
+            };
+        });
+
+        const expected = [[1300, { row: true, outputBelow: false, stacked: false, presetLabel: true, cutFields: [] }],
+                          [741, { row: true, outputBelow: false, stacked: false, presetLabel: true, cutFields: [] }],
+                          [740, { row: false, outputBelow: true, stacked: false, presetLabel: false, cutFields: [] }],
+                          [355, { row: false, outputBelow: true, stacked: false, presetLabel: false, cutFields: [] }],
+                          [354, { row: false, outputBelow: false, stacked: true, presetLabel: false, cutFields: [] }]];
+
+        for (const [width, wanted] of expected)
+        {
+            await page.setViewportSize ({ width, height: 900 });
+            assert.deepEqual (await layout(), wanted, width + " px");
+        }
+    });
+});
