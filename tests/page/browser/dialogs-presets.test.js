@@ -57,11 +57,18 @@ test ("the pop-up loads a preset, keeping the session values, and marks the stat
     });
 });
 
+// An AD/DA screen stand-in whose values a saved preset carries (all but bits and dither).
+const addaValues = async (page) => page.addInitScript (() =>
+{
+    const adda = Object.freeze ({ restore () {}, values () { return { adda: 1, adda_drive: 3, adda_bits: 1 }; }, isOpen: false });
+    Object.defineProperty (window, "TorvelAdda", { get: () => adda, set: () => {}, configurable: true });
+});
+
 test ("saving checks the name, sends the exact patch and says where the preset was kept", async () =>
 {
     const marker = "<img src=x onerror=\"window.__ran = true\">";
 
-    await withPage ({}, async (session) =>
+    await withPage ({ beforeLoad: addaValues }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -81,7 +88,7 @@ test ("saving checks the name, sends the exact patch and says where the preset w
 
         const call = await session.nextInvoke ("torvelPresets");
         const pub = await pageState (page);
-        assert.deepEqual (JSON.parse (call.params[0]), { put: { [marker]: record (pub) }, del: [] });
+        assert.deepEqual (JSON.parse (call.params[0]), { put: { [marker]: { ...record (pub), adda: { adda: 1, adda_drive: 3 } } }, del: [] });
         assert.deepEqual (pub.preset, { kind: "User", name: marker });
         assert.equal (await page.textContent ("#presetsBtn .presetname"), marker);
         await session.reply (call.resultId, "{}");

@@ -355,3 +355,36 @@ test ("the sections stand side by side, then Output moves under the other two, t
         }
     });
 });
+
+test ("voice, circuit, routes, band and switches edit the state and show it", async () =>
+{
+    await withPage ({}, async (session) =>
+    {
+        const { page } = session;
+        await showList (page);
+        await page.click ("#voices >> text=Prism");
+        await page.selectOption ("#circuit", "C");
+        await page.selectOption ("[aria-label='Body channel routing']", "Side");
+        await page.selectOption ("[aria-label='Spread harmonic band']", "Low mid");
+        await page.click ("#shelf");
+        await page.click ("#bypass");
+
+        const pub = await page.evaluate (() => window.Torvel.getState());
+        assert.deepEqual ([pub.voice, pub.circuits, pub.routes.body, pub.band, pub.shelf, pub.bypass],
+                          ["Prism", { Ember: "A", Alloy: "A", Prism: "C" }, "Side", "Low mid", false, true]);
+
+        const shown = await page.evaluate (() => ({
+            voice: unit.getAttribute ("data-voice"),
+            pressed: [...document.querySelectorAll ("#voices button")].map ((b) => b.getAttribute ("aria-pressed")),
+            caption: voiceCaption.textContent,
+            bond: document.querySelector ("[title='Bond follows Body channel routing']").textContent,
+            switches: ["gainmatch", "bypass", "shelf"].map ((id) => document.getElementById (id).className + " " + document.getElementById (id).getAttribute ("aria-pressed"))
+        }));
+        assert.deepEqual (shown, { voice: "Prism", pressed: ["false", "false", "true"], caption: "Prism preamp", bond: "Follows Body \u00b7 Side",
+                                   switches: ["switch active true", "switch active true", "switch false"] });
+
+        await page.click ("#voices >> text=Ember");
+        assert.equal (await page.inputValue ("#circuit"), "A", "the circuit select follows the voice");
+        assert.equal ((await page.evaluate (() => window.Torvel.getState())).canUndo, true);
+    });
+});
