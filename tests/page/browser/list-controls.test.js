@@ -96,29 +96,30 @@ test ("wheel and keys step each control as one edit", async () =>
         await showList (page);
         assert.deepEqual (await page.evaluate (() => [undoBtn.disabled, redoBtn.disabled]), [true, true]);
 
-        const wheel = async (selector, dy, fine) =>
+        // The wheel event arrives after the call returns: wait for the value, then check it.
+        const wheel = async (id, dy, fine, expected) =>
         {
-            const at = await centre (page, selector);
+            const at = await centre (page, `.cap[data-param=${id}]`);
             await page.mouse.move (at.x, at.y);
 
             if (fine)
                 await page.keyboard.down ("Shift");
 
             await page.mouse.wheel (0, dy);
-            await page.waitForTimeout (50);
+            await page.waitForFunction (([id, expected]) => window.Torvel.getState().v[id] === expected, [id, expected], { timeout: 3000 })
+                      .catch (() => {});
 
             if (fine)
                 await page.keyboard.up ("Shift");
+
+            assert.equal (await value (page, id), expected, `wheel ${dy} on ${id}${fine ? " with Shift" : ""}`);
         };
 
-        await wheel (".cap[data-param=trim]", -100, false);
-        assert.equal (await value (page, "trim"), -1);
-        await wheel (".cap[data-param=heat]", -100, false);
-        assert.equal (await value (page, "heat"), 47);
-        await wheel (".cap[data-param=heat]", 100, true);
-        assert.equal (await value (page, "heat"), 46.9);
-        await wheel (".cap[data-param=trim]", -100, true);
-        assert.equal (await value (page, "trim"), -0.9);
+        await wheel ("trim", -100, false, -1);
+        await wheel ("heat", -100, false, 47);
+        await wheel ("heat", 100, true, 46.9);
+        await wheel ("trim", -100, true, -0.9);
+        assert.equal ((await page.evaluate (() => window.Torvel.getState().canUndo)), true);
 
         const keys = [["trim", "PageDown", -5.9], ["trim", "Shift+ArrowUp", -5.8], ["trim", "ArrowRight", -5.3],
                       ["heat", "ArrowLeft", 45.9], ["heat", "PageUp", 55.9], ["heat", "End", 100], ["heat", "Home", 0],
