@@ -51,6 +51,37 @@ TEST (BlockLoop, BypassedImpulseLeavesExactlyTheReportedLatencyLater)
     }
 }
 
+TEST (BlockLoop, SwitchingBypassOnCrossfadesToTheInputDelayedByTheLatency)
+{
+    ProcessorHarness p;
+    apply (p, { 1, false, true, true });
+    p.prepare();
+    const int latency = p->getLatencySamples();
+    const auto input = noise (9600, 0.5, 5);
+
+    p.run (Stereo { { input.left.begin(), input.left.begin() + 4800 }, { input.right.begin(), input.right.begin() + 4800 } });
+    p.set ("bypass", 1.0f);
+    const auto out = p.run (Stereo { { input.left.begin() + 4800, input.left.end() }, { input.right.begin() + 4800, input.right.end() } });
+
+    for (int i = 960; i < 4800; ++i) // 20 ms later: exactly the dry input
+        ASSERT_EQ (out.left[(size_t) i], input.left[(size_t) (4800 + i - latency)]) << i;
+}
+
+TEST (BlockLoop, LatencyLockDelaysTheProcessedPathToTheLockedValue)
+{
+    // At 1x with AD/DA off the processed path adds no delay of its own, so the
+    // lock delay alone must bring it to the reported latency.
+    ProcessorHarness p;
+    apply (p, { 0, false, false, true });
+    p.prepare();
+    ASSERT_EQ (p->getLatencySamples(), 271);
+
+    const auto input = noise (2000, 0.5, 9);
+    const auto out = p.run (input);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ (out.right[(size_t) i], i < 271 ? 0.0 : input.right[(size_t) (i - 271)]) << i;
+}
+
 TEST (BlockLoop, LinearPhasePathWithEveryStageOffNullsAgainstTheDelayedInput)
 {
     for (int quality = 1; quality <= 3; ++quality)

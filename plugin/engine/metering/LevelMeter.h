@@ -38,8 +38,16 @@ struct LevelMeter
         values. TODO: the K-weighting design. */
     void prepare (double fs) noexcept;
 
+    /** Clears the signal state (filters, detectors, loudness blocks) when any of
+        it has gone non-finite, which would otherwise poison every later reading.
+        Finite state and the published values are left alone. */
+    void clearNonFiniteState() noexcept;
+
     /** Measures a block without changing it. TODO: peaks, true peaks and
         loudness; until they land the published values stay as they are. */
     void process (const double* /*left*/, const double* /*right*/, int /*n*/) noexcept {}
+
+private:
+    void clearSignalState() noexcept;
 };
 } // namespace torvel
