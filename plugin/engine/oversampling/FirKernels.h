@@ -9,11 +9,14 @@ namespace torvel::firkernels
 // compiler keeps the lanes in vector registers and needs no reassociation
 // (no fast-math). Leftover taps get a sum of their own: a runtime lane index
 // would force the lanes out of registers.
-constexpr int width = 8;
+constexpr int width = 16;
 
-inline double reduce (const std::array<double, width>& lane, double tail) noexcept
+inline double reduce (std::array<double, width> lane, double tail) noexcept
 {
-    return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7])) + tail;
+    for (int half = width / 2; half > 0; half /= 2)
+        for (int k = 0; k < half; ++k)
+            lane[(std::size_t) k] += lane[(std::size_t) (k + half)];
+    return lane[0] + tail;
 }
 
 /** sum taps[i] * w[i], i < n. */

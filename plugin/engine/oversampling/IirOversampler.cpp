@@ -44,16 +44,14 @@ double sumSeries (int first, Term term)
 // Even outputs come from path A, odd ones from path B.
 void upsampleStage (AllpassHalfband& stage, const double* input, double* output, int count) noexcept
 {
-    stage.pathA.processBlock (input, 1, output, 2, count);
-    stage.pathB.processBlock (input, 1, output + 1, 2, count);
+    stage.processPaths ({ input, 1, output, 2 }, { input, 1, output + 1, 2 }, count);
 }
 
 // The later sample of each pair goes through path A, the earlier through path B,
 // each in its own slot; then pair i becomes sample i (never ahead of the reads).
 void downsampleStage (AllpassHalfband& stage, double* work, int count) noexcept
 {
-    stage.pathA.processBlock (work + 1, 2, work + 1, 2, count);
-    stage.pathB.processBlock (work, 2, work, 2, count);
+    stage.processPaths ({ work + 1, 2, work + 1, 2 }, { work, 2, work, 2 }, count);
     for (int i = 0; i < count; ++i)
         work[i] = 0.5 * (work[2 * i + 1] + work[2 * i]);
 }
