@@ -11,7 +11,7 @@
 #include "oversampling/FirOversampler.h"
 #include "oversampling/IirOversampler.h"
 
-#include "../tests/engine/support/Spectrum.h"
+#include "../tests/engine/support/FrequencyResponse.h"
 
 #include <juce_dsp/juce_dsp.h>
 

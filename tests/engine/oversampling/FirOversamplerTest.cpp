@@ -1,7 +1,7 @@
 #include "oversampling/FirDesign.h"
 #include "oversampling/FirOversampler.h"
 
-#include "../support/Spectrum.h"
+#include "../support/FrequencyResponse.h"
 #include "OversamplerChecks.h"
 
 #include <gtest/gtest.h>
