@@ -16,8 +16,7 @@ namespace
 double convolve (const double* taps, int n, bool palindromic, const FirDelayLine& line,
                  const double* window, int skip) noexcept
 {
-    return palindromic ? firkernels::foldedDot (taps, n, window + skip, line.mirrored (n, skip))
-                       : firkernels::dot (taps, n, window + skip);
+    return firkernels::convolve (taps, n, window + skip, palindromic ? line.mirrored (n, skip) : nullptr);
 }
 
 void upsampleStage (FirHalfband& stage, const double* input, double* output, int count) noexcept
