@@ -6,39 +6,15 @@ namespace torvel
 {
 namespace
 {
-// Skewed evaluation of a run of N consecutive sections of one chain: step k
-// runs section i on sample k - i, from the last section to the first, so
-// section i takes section i - 1's output of the step before. The sections of
-// one step are independent, so they overlap in the pipeline instead of waiting
-// on each other; the arithmetic per sample is that of AllpassChain::process().
-template <int N>
-struct SkewedRun
+// Skewed evaluation of a run of N consecutive sections: step k runs section i
+// on sample k - i, from the last section to the first, so section i takes
+// section i - 1's output of the step before. The sections of one step are
+// independent, so they overlap in the pipeline instead of waiting on each
+// other; the arithmetic per sample is that of AllpassChain::process().
+template <int N, typename Section>
+void runSkewed (int count, Section section) noexcept
 {
-    AllpassSection* sections;
-    AllpassHalfband::PathIo io;
-    std::array<double, (size_t) N> a {}, x1 {}, y1 {};
-
-    SkewedRun (AllpassSection* first, AllpassHalfband::PathIo pathIo) noexcept : sections (first), io (pathIo)
-    {
-        for (size_t i = 0; i < (size_t) N; ++i)
-        {
-            a[i] = sections[i].a;
-            x1[i] = sections[i].x1;
-            y1[i] = sections[i].y1;
-        }
-    }
-
-    void section (int i, int n) noexcept
-    {
-        const auto x = i == 0 ? io.input[n * io.inStride] : y1[(size_t) i - 1];
-        const auto y = (x - y1[(size_t) i]) * a[(size_t) i] + x1[(size_t) i];
-        x1[(size_t) i] = x;
-        y1[(size_t) i] = y;
-        if (i == N - 1)
-            io.output[n * io.outStride] = y;
-    }
-
-    void step (int k, int count) noexcept
+    for (int k = 0; k < count + N - 1; ++k)
     {
         if (k >= N - 1 && k < count)
         {
@@ -52,54 +28,82 @@ struct SkewedRun
                     section (i, k - i);
         }
     }
+}
 
-    void store() noexcept
-    {
-        for (size_t i = 0; i < (size_t) N; ++i)
-        {
-            sections[i].x1 = std::abs (x1[i]) < 1.0e-30 ? 0.0 : x1[i];
-            sections[i].y1 = std::abs (y1[i]) < 1.0e-30 ? 0.0 : y1[i];
-        }
-    }
-};
-
-// With fewer sections than its partner a path has nothing to do in a run
-// (or passes its input through, when it has none at all).
-template <>
-struct SkewedRun<0>
+double flushed (double v) noexcept
 {
-    SkewedRun (AllpassSection*, AllpassHalfband::PathIo) noexcept {}
-    void step (int, int) noexcept {}
-    void store() noexcept {}
-};
+    return std::abs (v) < 1.0e-30 ? 0.0 : v;
+}
 
 // Runs of at most three sections per path keep both paths' state in registers.
 constexpr int sectionsPerRun = 3;
 
-template <int NA, int NB>
-void runPair (AllpassSection* sectionsA, AllpassHalfband::PathIo a,
-              AllpassSection* sectionsB, AllpassHalfband::PathIo b, int count) noexcept
+template <int N>
+void runSingle (AllpassSection* sections, AllpassHalfband::PathIo io, int count) noexcept
 {
-    SkewedRun<NA> runA (sectionsA, a);
-    SkewedRun<NB> runB (sectionsB, b);
-    for (int k = 0; k < count + std::max (NA, NB) - 1; ++k)
+    std::array<double, (size_t) N> a {}, x1 {}, y1 {};
+    for (size_t i = 0; i < (size_t) N; ++i)
     {
-        runA.step (k, count);
-        runB.step (k, count);
+        a[i] = sections[i].a;
+        x1[i] = sections[i].x1;
+        y1[i] = sections[i].y1;
     }
-    runA.store();
-    runB.store();
+
+    runSkewed<N> (count, [&] (int i, int n)
+    {
+        const auto s = (size_t) i;
+        const auto x = i == 0 ? io.input[n * io.inStride] : y1[s - 1];
+        const auto y = (x - y1[s]) * a[s] + x1[s];
+        x1[s] = x;
+        y1[s] = y;
+        if (i == N - 1)
+            io.output[n * io.outStride] = y;
+    });
+
+    for (size_t i = 0; i < (size_t) N; ++i)
+    {
+        sections[i].x1 = flushed (x1[i]);
+        sections[i].y1 = flushed (y1[i]);
+    }
 }
 
-template <int NA>
-void runPairWith (int nb, AllpassSection* sa, AllpassHalfband::PathIo a, AllpassSection* sb, AllpassHalfband::PathIo b, int count) noexcept
+// Both paths with the same number of sections: the two lanes of a vector
+// hold path A and path B, so one instruction does a section of both. (GCC and
+// Clang vector extension; the arithmetic per lane is that of process().)
+using Lanes = double __attribute__ ((vector_size (16)));
+
+template <int N>
+void runLockstep (AllpassSection* sectionsA, AllpassHalfband::PathIo a,
+                  AllpassSection* sectionsB, AllpassHalfband::PathIo b, int count) noexcept
 {
-    switch (nb)
+    std::array<Lanes, (size_t) N> coefficient {}, x1 {}, y1 {};
+    for (size_t i = 0; i < (size_t) N; ++i)
     {
-        case 0: runPair<NA, 0> (sa, a, sb, b, count); return;
-        case 1: runPair<NA, 1> (sa, a, sb, b, count); return;
-        case 2: runPair<NA, 2> (sa, a, sb, b, count); return;
-        default: runPair<NA, 3> (sa, a, sb, b, count); return;
+        coefficient[i] = Lanes { sectionsA[i].a, sectionsB[i].a };
+        x1[i] = Lanes { sectionsA[i].x1, sectionsB[i].x1 };
+        y1[i] = Lanes { sectionsA[i].y1, sectionsB[i].y1 };
+    }
+
+    runSkewed<N> (count, [&] (int i, int n)
+    {
+        const auto s = (size_t) i;
+        const Lanes x = i == 0 ? Lanes { a.input[n * a.inStride], b.input[n * b.inStride] } : y1[s - 1];
+        const Lanes y = (x - y1[s]) * coefficient[s] + x1[s];
+        x1[s] = x;
+        y1[s] = y;
+        if (i == N - 1)
+        {
+            a.output[n * a.outStride] = y[0];
+            b.output[n * b.outStride] = y[1];
+        }
+    });
+
+    for (size_t i = 0; i < (size_t) N; ++i)
+    {
+        sectionsA[i].x1 = flushed (x1[i][0]);
+        sectionsA[i].y1 = flushed (y1[i][0]);
+        sectionsB[i].x1 = flushed (x1[i][1]);
+        sectionsB[i].y1 = flushed (y1[i][1]);
     }
 }
 
@@ -110,33 +114,48 @@ void copyThrough (AllpassHalfband::PathIo io, int count) noexcept
 }
 } // namespace
 
+template <typename... Args>
+void dispatch (int n, void (*one) (Args...), void (*two) (Args...), void (*three) (Args...), Args... args) noexcept
+{
+    (n == 1 ? one : n == 2 ? two : three) (args...);
+}
+
 void AllpassHalfband::processPaths (PathIo a, PathIo b, int count) noexcept
 {
-    // A path without sections passes its input; after the first run every
-    // path works in place on what it wrote.
+    // A path without sections passes its input; after its first run a path
+    // works in place on what it wrote.
     if (pathA.sectionCount <= 0)
         copyThrough (a, count);
     if (pathB.sectionCount <= 0)
         copyThrough (b, count);
 
-    const auto longest = std::max (pathA.sectionCount, pathB.sectionCount);
-    for (int first = 0; first < longest; first += sectionsPerRun)
+    auto* sa = pathA.sections.data();
+    auto* sb = pathB.sections.data();
+    auto leftA = std::max (0, pathA.sectionCount);
+    auto leftB = std::max (0, pathB.sectionCount);
+    while (leftA > 0 || leftB > 0)
     {
-        const auto na = std::clamp (pathA.sectionCount - first, 0, sectionsPerRun);
-        const auto nb = std::clamp (pathB.sectionCount - first, 0, sectionsPerRun);
-        auto* sa = pathA.sections.data() + std::min (first, AllpassChain::maxSections - 1);
-        auto* sb = pathB.sections.data() + std::min (first, AllpassChain::maxSections - 1);
-        switch (na)
-        {
-            case 0: runPairWith<0> (nb, sa, a, sb, b, count); break;
-            case 1: runPairWith<1> (nb, sa, a, sb, b, count); break;
-            case 2: runPairWith<2> (nb, sa, a, sb, b, count); break;
-            default: runPairWith<3> (nb, sa, a, sb, b, count); break;
-        }
-        if (na > 0)
-            a.input = a.output, a.inStride = a.outStride;
-        if (nb > 0)
-            b.input = b.output, b.inStride = b.outStride;
+        // The sections both paths still have run in lockstep, the rest alone.
+        const auto both = std::min ({ leftA, leftB, sectionsPerRun });
+        const auto onlyA = both > 0 ? 0 : std::min (leftA, sectionsPerRun);
+        const auto onlyB = both > 0 ? 0 : std::min (leftB, sectionsPerRun);
+        if (both > 0)
+            dispatch (both, runLockstep<1>, runLockstep<2>, runLockstep<3>, sa, a, sb, b, count);
+        if (onlyA > 0)
+            dispatch (onlyA, runSingle<1>, runSingle<2>, runSingle<3>, sa, a, count);
+        if (onlyB > 0)
+            dispatch (onlyB, runSingle<1>, runSingle<2>, runSingle<3>, sb, b, count);
+
+        const auto doneA = both + onlyA;
+        const auto doneB = both + onlyB;
+        if (doneA > 0)
+            a = { a.output, a.outStride, a.output, a.outStride };
+        if (doneB > 0)
+            b = { b.output, b.outStride, b.output, b.outStride };
+        sa += doneA;
+        sb += doneB;
+        leftA -= doneA;
+        leftB -= doneB;
     }
 }
 } // namespace torvel

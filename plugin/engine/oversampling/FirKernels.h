@@ -7,9 +7,10 @@ namespace torvel::firkernels
 {
 // Every partial sum lives in its own lane of a fixed-size inner loop, so the
 // compiler keeps the lanes in vector registers and needs no reassociation
-// (no fast-math). Leftover taps get a sum of their own: a runtime lane index
-// would force the lanes out of registers. Long filters want many lanes to hide
-// the adds' latency, short ones few, so that most taps still go through lanes.
+// (no fast-math). Leftover taps go to four lanes and then to a sum of their own:
+// a runtime lane index would force the lanes out of registers, and a long
+// scalar remainder would be one long chain of dependent adds. Long filters want
+// many lanes to hide the adds' latency, short ones few.
 template <std::size_t Width>
 double reduce (std::array<double, Width> lane, double tail) noexcept
 {
@@ -19,20 +20,32 @@ double reduce (std::array<double, Width> lane, double tail) noexcept
     return lane[0] + tail;
 }
 
+/** Adds term (i) for i = 0 .. to - 1 into Width lanes while whole groups of
+    Width remain, then into four lanes, then into tail. */
+template <int Width, typename Term>
+void accumulate (int to, Term term, std::array<double, (std::size_t) Width>& lane,
+                 std::array<double, 4>& quad, double& tail) noexcept
+{
+    int i = 0;
+    for (; i + Width <= to; i += Width)
+        for (int k = 0; k < Width; ++k)
+            lane[(std::size_t) k] += term (i + k);
+    for (; i + 4 <= to; i += 4)
+        for (int k = 0; k < 4; ++k)
+            quad[(std::size_t) k] += term (i + k);
+    for (; i < to; ++i)
+        tail += term (i);
+}
+
 /** sum taps[i] * w[i], i < n. */
 template <int Width>
 double dot (const double* taps, int n, const double* w) noexcept
 {
     std::array<double, (std::size_t) Width> lane {};
-    int i = 0;
-    for (; i + Width <= n; i += Width)
-        for (int k = 0; k < Width; ++k)
-            lane[(std::size_t) k] += taps[i + k] * w[i + k];
-
+    std::array<double, 4> quad {};
     auto tail = 0.0;
-    for (; i < n; ++i)
-        tail += taps[i] * w[i];
-    return reduce (lane, tail);
+    accumulate<Width> (n, [=] (int i) { return taps[i] * w[i]; }, lane, quad, tail);
+    return reduce (lane, 0.0) + reduce (quad, tail);
 }
 
 /** The same for palindromic taps (taps[i] == taps[n - 1 - i]), given u, the
@@ -43,17 +56,10 @@ double foldedDot (const double* taps, int n, const double* w, const double* u) n
 {
     const int half = n / 2;
     std::array<double, (std::size_t) Width> lane {};
-    int i = 0;
-    for (; i + Width <= half; i += Width)
-        for (int k = 0; k < Width; ++k)
-            lane[(std::size_t) k] += taps[i + k] * (w[i + k] + u[i + k]);
-
-    auto tail = 0.0;
-    for (; i < half; ++i)
-        tail += taps[i] * (w[i] + u[i]);
-    if (n % 2 == 1)
-        tail += taps[half] * w[half];
-    return reduce (lane, tail);
+    std::array<double, 4> quad {};
+    auto tail = n % 2 == 1 ? taps[half] * w[half] : 0.0;
+    accumulate<Width> (half, [=] (int i) { return taps[i] * (w[i] + u[i]); }, lane, quad, tail);
+    return reduce (lane, 0.0) + reduce (quad, tail);
 }
 
 /** foldedDot() when u is given, else dot(), with lanes to suit n. */
