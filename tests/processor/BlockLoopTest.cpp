@@ -302,4 +302,22 @@ TEST (BlockLoop, OutputDoesNotDependOnTheHostBlockSize)
         }
     }
 }
+
+TEST (BlockLoop, PreparingAgainLeavesNothingOfTheOldSignal)
+{
+    for (const bool linear : { false, true })
+    {
+        ProcessorHarness p;
+        apply (p, { 2, linear, true, true });
+        p.prepare();
+        const int latency = p->getLatencySamples();
+        p.run (noise (3000, 0.9, 11));
+
+        p.prepare();
+        EXPECT_EQ (p->getLatencySamples(), latency);
+        const auto out = p.run (silence (2000));
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ (out.left[(size_t) i], 0.0) << i;
+    }
+}
 } // namespace
