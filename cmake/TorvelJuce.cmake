@@ -10,7 +10,9 @@ set(TORVEL_JUCE_DEFINITIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # Tests pump the message loop to let timers run.
+    JUCE_MODAL_LOOPS_PERMITTED=1)
 
 # Lets a non-framework target (tests, benchmarks) compile against a JUCE static
 # target the same way the framework's own wrapper targets do.

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "DspEngine.h"
+#include "Parameters.h"
+
+#include <JuceHeader.h>
+
+#include <array>
+#include <atomic>
+
+namespace torvel
+{
+/** The plug-in's audio processor: owns the parameters, the signal engine, the
+    colour-stage order and the non-parameter state shared with the editor. */
+class Processor : public juce::AudioProcessor,
+                  private juce::Timer
+{
+public:
+    Processor();
+    ~Processor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    bool supportsDoublePrecisionProcessing() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** Every parameter in engine units, from the raw values and the chain word. */
+    EngineSettings captureSettings() const;
+
+    /** Sets the stage order from seven stage names, slot 0 first; anything but a
+        permutation of the stage names leaves the order unchanged. */
+    void setChainFromNames (const juce::StringArray& names);
+
+    /** The stage order as seven names, slot 0 first. */
+    juce::StringArray getChainNames() const;
+
+    /** The latency in base-rate samples that the parameters call for now. */
+    int computeLatencySamples() const;
+
+    //==============================================================================
+    struct PresetInfo
+    {
+        juce::SpinLock lock;         // guards name, kind and view
+        juce::String name { "Warm Start" };
+        juce::String kind { "Factory" };
+        juce::String view { "main" };
+        std::atomic<int> program { 0 };
+    };
+
+    juce::AudioProcessorValueTreeState apvts;
+    std::atomic<int> editorWidth { 0 };
+    std::atomic<int> stateRevision { 0 };
+    DspEngine engine;
+    juce::RangedAudioParameter* bypassParameter = nullptr;
+    std::atomic<juce::uint32> chainOrder { 0 };
+    std::atomic<bool> prepared { false };
+    PresetInfo presetInfo;
+    std::array<std::atomic<float>*, params::numParameters> rawParams {};
+
+private:
+    void timerCallback() override;
+
+    template <typename Sample>
+    void processSamples (juce::AudioBuffer<Sample>& buffer);
+
+    float rawValue (params::Raw which) const noexcept;
+
+    // Each parameter's default in parameter units: what a non-finite raw value reads as.
+    std::array<float, params::numParameters> rawDefaults {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
+};
+} // namespace torvel
