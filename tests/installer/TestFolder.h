@@ -27,8 +27,9 @@ struct TestFolder
         return write (relativePath, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), mode);
     }
 
+    // Unique across the test processes CTest runs side by side.
     const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("quillon-test", "", false);
+                                .getChildFile ("quillon-test-" + juce::Uuid().toString());
 };
 
 } // namespace vek::app::test

@@ -9,6 +9,8 @@ import sys
 import tempfile
 import unittest
 
+sys.dont_write_bytecode = True
+
 from zip_fixtures import (FILE, FOLDER, LINK, good_bundles, lie_about_size, product_entries, rename_entry,
                           with_trailer, zip_bytes)
 
