@@ -34,7 +34,9 @@ test ("the served document: head, element tree, data blocks, module blocks and l
             lang: document.documentElement.lang,
             head: Array.from (document.head.children, (e) => e.outerHTML.startsWith ("<style") ? "<style>" : e.outerHTML),
             bodyClass: document.body.className,
-            tail: Array.from (document.body.children).slice (-14).map ((e) => [e.tagName, e.type, e.id]),
+            // Modules add run-time elements (the resize grip) to body after the scripts.
+            tail: Array.from (document.body.children).filter ((e) => e.tagName === "SCRIPT").slice (-14)
+                      .map ((e) => [e.tagName, e.type, e.id]),
             data: Array.from (document.querySelectorAll ('script[type="application/json"]'),
                               (e) => [e.id, Object.prototype.toString.call (JSON.parse (e.textContent))]),
             returnText: document.getElementById ("editor-return").textContent,
