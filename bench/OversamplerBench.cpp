@@ -3,6 +3,9 @@
 //
 //   build/bench/torvel_bench --benchmark_filter=RoundTrip
 //
+// On a shared machine compare the fastest of interleaved repetitions:
+//   --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+//
 // Each result carries two counters: ns_per_sample, the time per stereo
 // base-rate sample, and images_db, the worst level of the upsampler's response
 // at or above 0.55 of the base rate (the images of everything up to 0.45),

@@ -1,6 +1,7 @@
 #include "AllpassHalfband.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace torvel
 {
@@ -35,8 +36,9 @@ double flushed (double v) noexcept
     return std::abs (v) < 1.0e-30 ? 0.0 : v;
 }
 
-// Runs of at most three sections per path keep both paths' state in registers.
-constexpr int sectionsPerRun = 3;
+// Runs of at most five sections keep a run's state (two values per section,
+// or per pair of sections in lockstep) within the vector registers.
+constexpr int sectionsPerRun = 5;
 
 template <int N>
 void runSingle (AllpassSection* sections, AllpassHalfband::PathIo io, int count) noexcept
@@ -112,13 +114,32 @@ void copyThrough (AllpassHalfband::PathIo io, int count) noexcept
     for (int n = 0; n < count; ++n)
         io.output[n * io.outStride] = io.input[n * io.inStride];
 }
-} // namespace
 
-template <typename... Args>
-void dispatch (int n, void (*one) (Args...), void (*two) (Args...), void (*three) (Args...), Args... args) noexcept
+// Calls run<1> .. run<sectionsPerRun> for a run of n sections.
+template <template <int> typename Run, typename... Args>
+void dispatch (int n, Args... args) noexcept
 {
-    (n == 1 ? one : n == 2 ? two : three) (args...);
+    [&]<int... I> (std::integer_sequence<int, I...>)
+    {
+        ((n == I + 1 ? Run<I + 1>::run (args...) : void()), ...);
+    } (std::make_integer_sequence<int, sectionsPerRun> {});
 }
+
+template <int N>
+struct Lockstep
+{
+    static void run (AllpassSection* sa, AllpassHalfband::PathIo a, AllpassSection* sb, AllpassHalfband::PathIo b, int count) noexcept
+    {
+        runLockstep<N> (sa, a, sb, b, count);
+    }
+};
+
+template <int N>
+struct Single
+{
+    static void run (AllpassSection* s, AllpassHalfband::PathIo io, int count) noexcept { runSingle<N> (s, io, count); }
+};
+} // namespace
 
 void AllpassHalfband::processPaths (PathIo a, PathIo b, int count) noexcept
 {
@@ -140,11 +161,11 @@ void AllpassHalfband::processPaths (PathIo a, PathIo b, int count) noexcept
         const auto onlyA = both > 0 ? 0 : std::min (leftA, sectionsPerRun);
         const auto onlyB = both > 0 ? 0 : std::min (leftB, sectionsPerRun);
         if (both > 0)
-            dispatch (both, runLockstep<1>, runLockstep<2>, runLockstep<3>, sa, a, sb, b, count);
+            dispatch<Lockstep> (both, sa, a, sb, b, count);
         if (onlyA > 0)
-            dispatch (onlyA, runSingle<1>, runSingle<2>, runSingle<3>, sa, a, count);
+            dispatch<Single> (onlyA, sa, a, count);
         if (onlyB > 0)
-            dispatch (onlyB, runSingle<1>, runSingle<2>, runSingle<3>, sb, b, count);
+            dispatch<Single> (onlyB, sb, b, count);
 
         const auto doneA = both + onlyA;
         const auto doneB = both + onlyB;

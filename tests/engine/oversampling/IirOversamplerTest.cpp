@@ -87,6 +87,45 @@ TEST (IirOversampler, EachStageRejectsImagesBeyondItsStopbandEdge)
     }
 }
 
+// The block path reorders and vectorises the work; each sample must still get
+// exactly the section formula, path A on even outputs and path B on odd ones.
+TEST (IirOversampler, BlockPathMatchesTheSectionsSampleBySample)
+{
+    auto iir = prepared (256, 8);
+    auto reference = iir.groups[0];
+    const auto x = test::noise (256, 12);
+    const auto* up = iir.upsample (0, x.data(), 256);
+
+    std::vector<double> signal = x;
+    for (auto& stage : reference)
+    {
+        std::vector<double> next;
+        for (auto sample : signal)
+        {
+            next.push_back (stage.pathA.process (sample));
+            next.push_back (stage.pathB.process (sample));
+        }
+        signal = next;
+    }
+    ASSERT_EQ (signal.size(), 256u * 8u);
+    for (size_t i = 0; i < signal.size(); ++i)
+        ASSERT_EQ (up[i], signal[i]) << i;
+
+    // Down: the later sample of each pair through path A, the earlier through B.
+    auto downReference = iir.groups[1];
+    std::vector<double> down (256);
+    iir.downsample (0, signal.data(), down.data(), 256);
+    for (int s = 2; s >= 0; --s)
+    {
+        auto& stage = downReference[(size_t) s];
+        std::vector<double> next;
+        for (size_t i = 0; i + 1 < signal.size(); i += 2)
+            next.push_back (0.5 * (stage.pathA.process (signal[i + 1]) + stage.pathB.process (signal[i])));
+        signal = next;
+    }
+    EXPECT_EQ (down, signal);
+}
+
 TEST (IirOversampler, RoundTripImpulseHasUnitGainAndTheMeasuredCentroid)
 {
     const std::vector<std::pair<int, double>> cases { { 2, 5.076 }, { 4, 6.594 }, { 8, 7.260 } };
