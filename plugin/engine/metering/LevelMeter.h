@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TruePeakDetector.h"
+#include "dsp/Biquad.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace torvel
+{
+/** One stereo meter point: sample peak, true peak, held peak and short-term
+    loudness, published through atomics for the editor (-200 means nothing). */
+struct LevelMeter
+{
+    TruePeakDetector4x detectorLeft, detectorRight;
+    Biquad shelfLeft, highPassLeft, shelfRight, highPassRight;
+    std::array<double, 30> blockRing {};
+    double sampleRate = 48000.0;
+    double blockSum = 0.0;
+    double samplePeak = 0.0;
+    double runningTruePeak = 0.0;
+    double heldPeak = -200.0;
+    int32_t blockLength = 4800;
+    int32_t blockCount = 0;
+    int32_t filled = 0;
+    int32_t ringIndex = 0;
+
+    std::atomic<float> truePeak { -200.0f };
+    std::atomic<float> lufs { -200.0f };
+    std::atomic<float> level { -200.0f };
+    std::atomic<float> bar { -200.0f };
+    std::atomic<bool> resetRequested { false };
+
+    LevelMeter() noexcept;
+
+    /** Sets the rate and block length, clears the state and the published
+        values. TODO: the K-weighting design. */
+    void prepare (double fs) noexcept;
+
+    /** Measures a block without changing it. TODO: peaks, true peaks and
+        loudness; until they land the published values stay as they are. */
+    void process (const double* /*left*/, const double* /*right*/, int /*n*/) noexcept {}
+};
+} // namespace torvel
