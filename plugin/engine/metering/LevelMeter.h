@@ -34,12 +34,15 @@ struct LevelMeter
 
     LevelMeter() noexcept;
 
-    /** Sets the rate and block length, clears the state and the published
-        values. TODO: the K-weighting design. */
+    /** Sets the rate, designs the K-weighting filters and the loudness block
+        length, clears the state and the published values. */
     void prepare (double fs) noexcept;
 
-    /** Measures a block without changing it. TODO: peaks, true peaks and
-        loudness; until they land the published values stay as they are. */
-    void process (const double* /*left*/, const double* /*right*/, int /*n*/) noexcept {}
+    /** Measures a block without changing it: raises level and bar, lifts the
+        hold in truePeak, and stores lufs at every completed 100 ms block. */
+    void process (const double* left, const double* right, int n) noexcept;
+
+private:
+    void completeLoudnessBlock() noexcept;
 };
 } // namespace torvel
