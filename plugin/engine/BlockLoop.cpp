@@ -88,29 +88,31 @@ void DspEngine::runColourChain (double* wetLeft, double* wetRight, int count) no
 
 void DspEngine::matchDryCopy (int count) noexcept
 {
-    if (chainAlign[0].delay != 0)
-        for (int i = 0; i < count; ++i)
+    // The colour chain's delay, then the same allpasses as the bond, halo and
+    // preamp dry paths, each in the proportion that stage was faded in on that
+    // sample. One pass per sample keeps the six filter recursions overlapping.
+    const bool aligned = chainAlign[0].delay != 0;
+    const double* mixes[3] = { bond.mixRecord.data(), halo.mixRecord.data(), preamp.mixRecord.data() };
+
+    for (int i = 0; i < count; ++i)
+    {
+        double l = blendDryLeft[(size_t) i];
+        double r = blendDryRight[(size_t) i];
+        if (aligned)
         {
-            blendDryLeft[(size_t) i] = chainAlign[0].process (blendDryLeft[(size_t) i]);
-            blendDryRight[(size_t) i] = chainAlign[1].process (blendDryRight[(size_t) i]);
+            l = chainAlign[0].process (l);
+            r = chainAlign[1].process (r);
         }
 
-    // The same allpasses as the bond, halo and preamp dry paths, in the same
-    // proportion as those stages were faded in on each sample.
-    const DryPathAllpass* stages[3] = { &bond, &halo, &preamp };
-    for (int pass = 0; pass < 3; ++pass)
-    {
-        const auto& mix = stages[pass]->mixRecord;
-        auto& allpassLeft = dryAllpass[(size_t) pass];
-        auto& allpassRight = dryAllpass[(size_t) (3 + pass)];
-        for (int i = 0; i < count; ++i)
+        for (size_t pass = 0; pass < 3; ++pass)
         {
-            const double m = mix[(size_t) i];
-            const double l = blendDryLeft[(size_t) i];
-            const double r = blendDryRight[(size_t) i];
-            blendDryLeft[(size_t) i] = l + (allpassLeft.process (l) - l) * m;
-            blendDryRight[(size_t) i] = r + (allpassRight.process (r) - r) * m;
+            const double m = mixes[pass][i];
+            l += (dryAllpass[pass].process (l) - l) * m;
+            r += (dryAllpass[3 + pass].process (r) - r) * m;
         }
+
+        blendDryLeft[(size_t) i] = l;
+        blendDryRight[(size_t) i] = r;
     }
 }
 

@@ -75,6 +75,8 @@ void DspEngine::recoverFromNonFinite (double* left, double* right, int n) noexce
         inputGain.current = std::isfinite (inputGain.target) ? inputGain.target : 1.0;
     if (! std::isfinite (needleModel.elopPosition + needleModel.elopVelocity + needleModel.fetHold))
         needleModel.reset();
+    inputMeter.clearNonFiniteState();
+    outputMeter.clearNonFiniteState();
 
     configFade.gain = 0.0;
     configFade.target = 1.0;

@@ -115,8 +115,9 @@ void DspEngine::alignToLatency (int n) noexcept
         rings.dryLeft[(size_t) w] = inputLeft[(size_t) i];
         rings.dryRight[(size_t) w] = inputRight[(size_t) i];
 
-        const auto wi = (size_t) ((w + length - wetDelay) % length);
-        const auto di = (size_t) ((w + length - dryDelay) % length);
+        // Both delays are below the ring length, so one wrap suffices.
+        const auto wi = (size_t) (w >= wetDelay ? w - wetDelay : w + length - wetDelay);
+        const auto di = (size_t) (w >= dryDelay ? w - dryDelay : w + length - dryDelay);
         w = w + 1 == length ? 0 : w + 1;
 
         configFade.gain = rampToward (configFade.gain, configFade.target, configFade.step);

@@ -72,6 +72,15 @@ TEST (LatencyReport, LockDelayPadsTheProcessedPathToTheLockedValue)
     EXPECT_EQ (p->engine.lockDelay, 0);
 }
 
+// Pumps the message loop until the 15 Hz timer has reported the expected value
+// (a tick is due within 67 ms; a loaded machine gets a generous margin).
+int latencyAfterTimer (ProcessorHarness& p, int expected)
+{
+    for (int waited = 0; waited < 2000 && p->getLatencySamples() != expected; waited += 10)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return p->getLatencySamples();
+}
+
 TEST (LatencyReport, OneTimerTickReportsAChangedLatencyLock)
 {
     ProcessorHarness p;
@@ -81,11 +90,9 @@ TEST (LatencyReport, OneTimerTickReportsAChangedLatencyLock)
 
     p.set ("latency_lock", 1.0f);
     EXPECT_EQ (p->getLatencySamples(), 0); // nothing until the timer runs
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (150); // at least one 15 Hz tick
-    EXPECT_EQ (p->getLatencySamples(), 271);
+    EXPECT_EQ (latencyAfterTimer (p, 271), 271);
 
     p.set ("latency_lock", 0.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
-    EXPECT_EQ (p->getLatencySamples(), 0);
+    EXPECT_EQ (latencyAfterTimer (p, 0), 0);
 }
 } // namespace

@@ -71,6 +71,11 @@ inline Stereo silence (int samples)
     return { std::vector<double> ((size_t) samples), std::vector<double> ((size_t) samples) };
 }
 
+inline Stereo constant (int samples, double value)
+{
+    return { std::vector<double> ((size_t) samples, value), std::vector<double> ((size_t) samples, value) };
+}
+
 inline Stereo sine (int samples, double frequencyHz, double amplitude, double rate = 48000.0)
 {
     auto s = silence (samples);

@@ -38,11 +38,17 @@ struct LevelMeter
         length, clears the state and the published values. */
     void prepare (double fs) noexcept;
 
+    /** Clears the signal state (filters, detectors, loudness blocks) when any of
+        it has gone non-finite, which would otherwise poison every later reading.
+        Finite state and the published values are left alone. */
+    void clearNonFiniteState() noexcept;
+
     /** Measures a block without changing it: raises level and bar, lifts the
         hold in truePeak, and stores lufs at every completed 100 ms block. */
     void process (const double* left, const double* right, int n) noexcept;
 
 private:
+    void clearSignalState() noexcept;
     void completeLoudnessBlock() noexcept;
 };
 } // namespace torvel

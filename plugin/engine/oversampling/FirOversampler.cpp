@@ -1,6 +1,7 @@
 #include "FirOversampler.h"
 
 #include "FirDesign.h"
+#include "FirKernels.h"
 #include "OversamplerCascade.h"
 
 #include <algorithm>
@@ -10,22 +11,12 @@ namespace torvel
 {
 namespace
 {
-// Eight independent partial sums let the compiler keep the dot product in
-// vector registers without reassociating (no fast-math needed).
-constexpr int lanes = 8;
-
-double dot (const double* taps, const double* window, int count) noexcept
+// Convolution of n taps with the window that starts skip samples into the
+// line's newest window.
+double convolve (const double* taps, int n, bool palindromic, const FirDelayLine& line,
+                 const double* window, int skip) noexcept
 {
-    std::array<double, lanes> acc {};
-    int i = 0;
-    for (; i + lanes <= count; i += lanes)
-        for (int k = 0; k < lanes; ++k)
-            acc[(size_t) k] += taps[i + k] * window[i + k];
-
-    auto tail = 0.0;
-    for (; i < count; ++i)
-        tail += taps[i] * window[i];
-    return ((acc[0] + acc[1]) + (acc[2] + acc[3])) + ((acc[4] + acc[5]) + (acc[6] + acc[7])) + tail;
+    return firkernels::convolve (taps, n, window + skip, palindromic ? line.mirrored (n, skip) : nullptr);
 }
 
 void upsampleStage (FirHalfband& stage, const double* input, double* output, int count) noexcept
@@ -34,16 +25,18 @@ void upsampleStage (FirHalfband& stage, const double* input, double* output, int
     const auto* even = stage.evenTaps.data();
     const auto* odd = stage.oddTaps.data();
     const auto pureDelay = stage.oddTaps.empty();
+    auto& line = stage.upLine;
 
     for (int k = 0; k < count; ++k)
     {
-        const auto* v = stage.upLine.push (input[k]);
-        output[2 * k] = 2.0 * dot (even, v, a + 1);
+        const auto* v = line.push (input[k]);
+        output[2 * k] = 2.0 * convolve (even, a + 1, stage.evenPalindromic, line, v, 0);
         // The pure-delay branch is 2 x the centre tap 0.5 x the delayed sample.
-        output[2 * k + 1] = pureDelay ? v[(a - 1) / 2] : 2.0 * dot (odd, v, a);
+        output[2 * k + 1] = pureDelay ? v[(a - 1) / 2] : 2.0 * convolve (odd, a, stage.oddPalindromic, line, v, 0);
     }
 }
 
+// In place: output l is written after both of its inputs (2l, 2l + 1) are read.
 void downsampleStage (FirHalfband& stage, double* work, int count) noexcept
 {
     const auto a = stage.halfLength;
@@ -55,8 +48,8 @@ void downsampleStage (FirHalfband& stage, double* work, int count) noexcept
     {
         const auto* e = stage.earlierLine.push (work[2 * l]);
         const auto* o = stage.laterLine.push (work[2 * l + 1]);
-        auto y = dot (even, e, a + 1);
-        y += pureDelay ? 0.5 * o[(a + 1) / 2] : dot (odd, o + 1, a);
+        auto y = convolve (even, a + 1, stage.evenPalindromic, stage.earlierLine, e, 0);
+        y += pureDelay ? 0.5 * o[(a + 1) / 2] : convolve (odd, a, stage.oddPalindromic, stage.laterLine, o, 1);
         work[l] = y;
     }
 }
@@ -65,7 +58,9 @@ void resizeLine (FirDelayLine& line, int32_t length)
 {
     line.length = length;
     line.buffer.assign ((size_t) (2 * length), 0.0);
+    line.forward.assign ((size_t) (2 * length), 0.0);
     line.position = 0;
+    line.forwardPosition = 0;
 }
 } // namespace
 
@@ -108,6 +103,9 @@ void FirOversampler::loadTaps (FirHalfband& stage, const double* h, int count)
         for (int i = 1; i < count; i += 2)
             stage.oddTaps.push_back (h[i]);
 
+    stage.evenPalindromic = firkernels::isPalindrome (stage.evenTaps.data(), (int) stage.evenTaps.size());
+    stage.oddPalindromic = firkernels::isPalindrome (stage.oddTaps.data(), (int) stage.oddTaps.size());
+
     for (auto* line : { &stage.upLine, &stage.earlierLine, &stage.laterLine })
         resizeLine (*line, a + 1);
 }
@@ -143,8 +141,10 @@ void FirOversampler::release (int group)
         for (auto* line : { &stage.upLine, &stage.earlierLine, &stage.laterLine })
         {
             std::vector<double>().swap (line->buffer);
+            std::vector<double>().swap (line->forward);
             line->length = 0;
             line->position = 0;
+            line->forwardPosition = 0;
         }
         stage.halfLength = 0;
     }

@@ -41,26 +41,19 @@ double sumSeries (int first, Term term)
     return sum;
 }
 
+// Even outputs come from path A, odd ones from path B.
 void upsampleStage (AllpassHalfband& stage, const double* input, double* output, int count) noexcept
 {
-    for (int j = 0; j < count; ++j)
-    {
-        const auto x = input[j];
-        output[2 * j] = stage.pathA.process (x);
-        output[2 * j + 1] = stage.pathB.process (x);
-    }
+    stage.processPaths ({ input, 1, output, 2 }, { input, 1, output + 1, 2 }, count);
 }
 
-// The later sample of each pair goes to path A, the earlier to path B; index i
-// is written only after both reads of pair i, so this works in place.
+// The later sample of each pair goes through path A, the earlier through path B,
+// each in its own slot; then pair i becomes sample i (never ahead of the reads).
 void downsampleStage (AllpassHalfband& stage, double* work, int count) noexcept
 {
+    stage.processPaths ({ work + 1, 2, work + 1, 2 }, { work, 2, work, 2 }, count);
     for (int i = 0; i < count; ++i)
-    {
-        const auto later = work[2 * i + 1];
-        const auto earlier = work[2 * i];
-        work[i] = 0.5 * (stage.pathA.process (later) + stage.pathB.process (earlier));
-    }
+        work[i] = 0.5 * (work[2 * i + 1] + work[2 * i]);
 }
 } // namespace
 

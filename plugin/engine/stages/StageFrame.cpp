@@ -23,6 +23,11 @@ void StageFrame::settle (bool countAmount) noexcept
 
 void StageFrame::passThroughDry (double* left, double* right, int count) noexcept
 {
+    // A delay of 0 returns each sample unchanged, and the lines are cleared
+    // whenever their delay is set, so nothing needs to run.
+    if (dryLeft.delay == 0 && dryRight.delay == 0)
+        return;
+
     for (int i = 0; i < count; ++i)
     {
         left[i] = dryLeft.process (left[i]);

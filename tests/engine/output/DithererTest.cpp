@@ -1,6 +1,6 @@
 #include "output/Ditherer.h"
 
-#include "../support/Spectrum.h"
+#include "../support/FrequencyResponse.h"
 #include "../support/TestSignals.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "oversampling/FirDesign.h"
 #include "oversampling/FirOversampler.h"
 
-#include "../support/Spectrum.h"
+#include "../support/FrequencyResponse.h"
 #include "OversamplerChecks.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +102,48 @@ TEST (FirOversampler, LoadTapsRunsOnlyExactHalfbandsAsPureDelays)
     strayTap[1] = 1.0e-20;
     FirOversampler::loadTaps (stage, strayTap.data(), 27);
     EXPECT_EQ (stage.oddTaps.size(), 13u);
+}
+
+// Upsampling is zero insertion with gain 2 then filtering with h; downsampling
+// keeps every second sample of h filtering: y[l] = sum h[k] u[2l - k].
+TEST (FirOversampler, AnyLoadedFilterWorksAsTheTextbookPolyphaseForm)
+{
+    const std::vector<std::vector<double>> filters {
+        { 0.1, 0.3, 0.4, 0.2, 0.05 },                  // asymmetric: plain dot products
+        { -0.02, 0.1, 0.3, 0.45, 0.3, 0.1, -0.02 },    // symmetric: folded dot products
+        designKaiserHalfband (13, 135.0),               // halfband: odd branch a pure delay
+    };
+    const auto x = test::noise (300, 4);
+    const auto u = test::noise (600, 6);
+    for (const auto& h : filters)
+    {
+        SCOPED_TRACE (h.size());
+        FirOversampler fir;
+        fir.prepare (300);
+        for (auto& group : fir.groups)
+            FirOversampler::loadTaps (group[0], h.data(), (int) h.size());
+        fir.stageCount = 1;
+
+        const auto* up = fir.upsample (0, x.data(), 300);
+        std::vector<double> down (300);
+        fir.downsample (0, u.data(), down.data(), 300);
+
+        for (int m = 0; m < 600; ++m)
+        {
+            auto expected = 0.0;
+            for (int j = 0; j < (int) h.size(); ++j)
+                if (m - j >= 0 && (m - j) % 2 == 0)
+                    expected += h[(size_t) j] * 2.0 * x[(size_t) ((m - j) / 2)];
+            ASSERT_NEAR (up[m], expected, 1.0e-14) << m;
+        }
+        for (int l = 0; l < 300; ++l)
+        {
+            auto expected = 0.0;
+            for (int k = 0; k < (int) h.size() && k <= 2 * l; ++k)
+                expected += h[(size_t) k] * u[(size_t) (2 * l - k)];
+            ASSERT_NEAR (down[(size_t) l], expected, 1.0e-14) << l;
+        }
+    }
 }
 
 TEST (FirOversampler, StageZeroPassbandIsFlatAndImagesAreFarDown)

@@ -1,6 +1,6 @@
 #include "oversampling/IirOversampler.h"
 
-#include "../support/Spectrum.h"
+#include "../support/FrequencyResponse.h"
 #include "OversamplerChecks.h"
 
 #include <gtest/gtest.h>
