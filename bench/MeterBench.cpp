@@ -9,6 +9,7 @@
 #include <ebur128.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -109,4 +110,50 @@ void truePeakLimiter (benchmark::State& state)
     perStereoSample (state);
 }
 BENCHMARK (truePeakLimiter);
+
+// The three passes interleaved in every iteration, so a busy machine slows
+// them alike: the ratios to the library are the figures to quote.
+void sideBySide (benchmark::State& state)
+{
+    const auto& m = material();
+    torvel::LevelMeter meter;
+    meter.prepare (sampleRate);
+    torvel::TruePeakLimiter limiter;
+    limiter.prepare (sampleRate);
+    limiter.target = 0.9886;
+    auto* st = ebur128_init (2, (unsigned long) sampleRate, EBUR128_MODE_S | EBUR128_MODE_TRUE_PEAK);
+    std::vector<double> left (chunk), right (chunk);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration meterTime {}, libraryTime {}, limiterTime {};
+    for (auto _ : state)
+    {
+        auto start = Clock::now();
+        for (size_t position = 0; position < frames; position += chunk)
+            ebur128_add_frames_double (st, m.interleaved.data() + 2 * position, std::min (chunk, frames - position));
+        libraryTime += Clock::now() - start;
+
+        start = Clock::now();
+        for (size_t position = 0; position < frames; position += chunk)
+            meter.process (m.left.data() + position, m.right.data() + position, (int) std::min (chunk, frames - position));
+        meterTime += Clock::now() - start;
+
+        start = Clock::now();
+        for (size_t position = 0; position < frames; position += chunk)
+        {
+            const auto n = std::min (chunk, frames - position);
+            std::copy_n (m.left.data() + position, n, left.data());
+            std::copy_n (m.right.data() + position, n, right.data());
+            limiter.process (left.data(), right.data(), (int) n);
+            benchmark::DoNotOptimize (left.data());
+        }
+        limiterTime += Clock::now() - start;
+    }
+    ebur128_destroy (&st);
+
+    const auto library = (double) libraryTime.count();
+    state.counters["meter_over_library"] = (double) meterTime.count() / library;
+    state.counters["limiter_over_library"] = (double) limiterTime.count() / library;
+}
+BENCHMARK (sideBySide)->Unit (benchmark::kMillisecond);
 } // namespace
