@@ -27,6 +27,13 @@ void apply (ProcessorHarness& p, const Config& c)
     p.set ("latency_lock", c.lock ? 1.0f : 0.0f);
 }
 
+/** Every colour stage and the bass shelf off: the path is linear and flat. */
+void switchColourOff (ProcessorHarness& p)
+{
+    for (const char* id : { "on_body", "on_bond", "on_foundation", "on_spread", "on_halo", "on_silk", "on_preamp", "shelf" })
+        p.set (id, 0.0f);
+}
+
 TEST (BlockLoop, BypassedImpulseLeavesExactlyTheReportedLatencyLater)
 {
     const Config configs[] = { { 2, false, false, false }, { 0, false, false, true }, { 3, true, true, false }, { 1, false, true, true } };
@@ -89,8 +96,7 @@ TEST (BlockLoop, LinearPhasePathWithEveryStageOffNullsAgainstTheDelayedInput)
         {
             ProcessorHarness p;
             apply (p, { quality, true, false, false });
-            for (const char* id : { "on_body", "on_bond", "on_foundation", "on_spread", "on_halo", "on_silk", "on_preamp", "shelf" })
-                p.set (id, 0.0f);
+            switchColourOff (p);
             p.set ("blend", 100.0f);
             p.set ("trim", 0.0f);
             p.prepare();
@@ -107,6 +113,47 @@ TEST (BlockLoop, LinearPhasePathWithEveryStageOffNullsAgainstTheDelayedInput)
             }
             EXPECT_LT (20.0 * std::log10 (worst / 0.5 + 1e-300), -120.0) << "quality " << quality << ", " << frequency << " Hz";
         }
+}
+
+TEST (BlockLoop, ProcessedImpulseIsCentredOnTheReportedLatency)
+{
+    // Every stage off or linear at this level: what remains is the resamplers,
+    // the stages' alignment delays, the AD/DA section's half-sample allpasses
+    // and dry delay and the limiter's look-ahead. The response's centroid (its
+    // delay at low frequencies) must land on the reported latency: exactly for
+    // linear phase and at 1x, to within half a running-rate sample for minimum
+    // phase.
+    for (int quality = 0; quality < 4; ++quality)
+        for (const bool linear : { false, true })
+            for (const bool adda : { false, true })
+                for (const float limiter : { 0.0f, 1.0f })
+                {
+                    ProcessorHarness p;
+                    apply (p, { quality, linear, adda, false });
+                    switchColourOff (p);
+                    for (const char* id : { "adda_capture", "adda_width_on", "adda_mono_on", "slam_on" })
+                        p.set (id, 0.0f);
+                    p.set ("adda_sat", 0.0f);
+                    p.set ("adda_limit", limiter);
+                    p.prepare();
+                    const int latency = p->getLatencySamples();
+
+                    auto input = silence (4096);
+                    input.left[0] = 0.01;
+                    const auto out = p.run (input);
+                    double sum = 0.0, moment = 0.0;
+                    for (int i = 0; i < 4096; ++i)
+                    {
+                        sum += out.left[(size_t) i];
+                        moment += i * out.left[(size_t) i];
+                    }
+
+                    // The sub-sample alignment leaves at most half a running-rate sample.
+                    const double tolerance = linear || quality == 0 ? 1e-6 : 0.5 / (1 << quality);
+                    EXPECT_NEAR (sum, 0.01, 1e-9);
+                    EXPECT_NEAR (moment / sum, latency, tolerance)
+                        << "quality " << quality << ", linear " << linear << ", AD/DA " << adda << ", limiter " << limiter;
+                }
 }
 
 TEST (BlockLoop, QualityChangeFadesOutSwitchesAtASubBlockStartAndFadesBackIn)
@@ -253,6 +300,24 @@ TEST (BlockLoop, OutputDoesNotDependOnTheHostBlockSize)
                 EXPECT_EQ (out.right, reference.right) << "block " << blockSize;
             }
         }
+    }
+}
+
+TEST (BlockLoop, PreparingAgainLeavesNothingOfTheOldSignal)
+{
+    for (const bool linear : { false, true })
+    {
+        ProcessorHarness p;
+        apply (p, { 2, linear, true, true });
+        p.prepare();
+        const int latency = p->getLatencySamples();
+        p.run (noise (3000, 0.9, 11));
+
+        p.prepare();
+        EXPECT_EQ (p->getLatencySamples(), latency);
+        const auto out = p.run (silence (2000));
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ (out.left[(size_t) i], 0.0) << i;
     }
 }
 } // namespace
