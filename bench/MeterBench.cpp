@@ -52,6 +52,35 @@ const Material& material()
     return m;
 }
 
+// One pass over the material in 256-frame chunks through each of the three.
+void meterPass (torvel::LevelMeter& meter, const Material& m)
+{
+    for (size_t position = 0; position < frames; position += chunk)
+        meter.process (m.left.data() + position, m.right.data() + position, (int) std::min (chunk, frames - position));
+    benchmark::DoNotOptimize (meter.lufs.load());
+}
+
+void libraryPass (ebur128_state* st, const Material& m)
+{
+    for (size_t position = 0; position < frames; position += chunk)
+        ebur128_add_frames_double (st, m.interleaved.data() + 2 * position, std::min (chunk, frames - position));
+    double peak = 0.0;
+    ebur128_prev_true_peak (st, 0, &peak);
+    benchmark::DoNotOptimize (peak);
+}
+
+void limiterPass (torvel::TruePeakLimiter& limiter, const Material& m, std::vector<double>& left, std::vector<double>& right)
+{
+    for (size_t position = 0; position < frames; position += chunk)
+    {
+        const auto n = std::min (chunk, frames - position);
+        std::copy_n (m.left.data() + position, n, left.data());
+        std::copy_n (m.right.data() + position, n, right.data());
+        limiter.process (left.data(), right.data(), (int) n);
+        benchmark::DoNotOptimize (left.data());
+    }
+}
+
 void perStereoSample (benchmark::State& state)
 {
     state.counters["per_stereo_sample"] = benchmark::Counter ((double) frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -63,11 +92,7 @@ void levelMeter (benchmark::State& state)
     torvel::LevelMeter meter;
     meter.prepare (sampleRate);
     for (auto _ : state)
-    {
-        for (size_t position = 0; position < frames; position += chunk)
-            meter.process (m.left.data() + position, m.right.data() + position, (int) std::min (chunk, frames - position));
-        benchmark::DoNotOptimize (meter.lufs.load());
-    }
+        meterPass (meter, m);
     perStereoSample (state);
 }
 BENCHMARK (levelMeter);
@@ -77,13 +102,7 @@ void libebur128ShortTermAndTruePeak (benchmark::State& state)
     const auto& m = material();
     auto* st = ebur128_init (2, (unsigned long) sampleRate, EBUR128_MODE_S | EBUR128_MODE_TRUE_PEAK);
     for (auto _ : state)
-    {
-        for (size_t position = 0; position < frames; position += chunk)
-            ebur128_add_frames_double (st, m.interleaved.data() + 2 * position, std::min (chunk, frames - position));
-        double peak = 0.0;
-        ebur128_prev_true_peak (st, 0, &peak);
-        benchmark::DoNotOptimize (peak);
-    }
+        libraryPass (st, m);
     ebur128_destroy (&st);
     perStereoSample (state);
 }
@@ -97,16 +116,7 @@ void truePeakLimiter (benchmark::State& state)
     limiter.target = 0.9886;
     std::vector<double> left (chunk), right (chunk);
     for (auto _ : state)
-    {
-        for (size_t position = 0; position < frames; position += chunk)
-        {
-            const auto n = std::min (chunk, frames - position);
-            std::copy_n (m.left.data() + position, n, left.data());
-            std::copy_n (m.right.data() + position, n, right.data());
-            limiter.process (left.data(), right.data(), (int) n);
-            benchmark::DoNotOptimize (left.data());
-        }
-    }
+        limiterPass (limiter, m, left, right);
     perStereoSample (state);
 }
 BENCHMARK (truePeakLimiter);
@@ -129,24 +139,15 @@ void sideBySide (benchmark::State& state)
     for (auto _ : state)
     {
         auto start = Clock::now();
-        for (size_t position = 0; position < frames; position += chunk)
-            ebur128_add_frames_double (st, m.interleaved.data() + 2 * position, std::min (chunk, frames - position));
+        libraryPass (st, m);
         libraryTime += Clock::now() - start;
 
         start = Clock::now();
-        for (size_t position = 0; position < frames; position += chunk)
-            meter.process (m.left.data() + position, m.right.data() + position, (int) std::min (chunk, frames - position));
+        meterPass (meter, m);
         meterTime += Clock::now() - start;
 
         start = Clock::now();
-        for (size_t position = 0; position < frames; position += chunk)
-        {
-            const auto n = std::min (chunk, frames - position);
-            std::copy_n (m.left.data() + position, n, left.data());
-            std::copy_n (m.right.data() + position, n, right.data());
-            limiter.process (left.data(), right.data(), (int) n);
-            benchmark::DoNotOptimize (left.data());
-        }
+        limiterPass (limiter, m, left, right);
         limiterTime += Clock::now() - start;
     }
     ebur128_destroy (&st);
