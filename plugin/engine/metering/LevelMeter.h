@@ -34,8 +34,8 @@ struct LevelMeter
 
     LevelMeter() noexcept;
 
-    /** Sets the rate and block length, clears the state and the published
-        values. TODO: the K-weighting design. */
+    /** Sets the rate, designs the K-weighting filters and the loudness block
+        length, clears the state and the published values. */
     void prepare (double fs) noexcept;
 
     /** Clears the signal state (filters, detectors, loudness blocks) when any of
@@ -43,11 +43,12 @@ struct LevelMeter
         Finite state and the published values are left alone. */
     void clearNonFiniteState() noexcept;
 
-    /** Measures a block without changing it. TODO: peaks, true peaks and
-        loudness; until they land the published values stay as they are. */
-    void process (const double* /*left*/, const double* /*right*/, int /*n*/) noexcept {}
+    /** Measures a block without changing it: raises level and bar, lifts the
+        hold in truePeak, and stores lufs at every completed 100 ms block. */
+    void process (const double* left, const double* right, int n) noexcept;
 
 private:
     void clearSignalState() noexcept;
+    void completeLoudnessBlock() noexcept;
 };
 } // namespace torvel

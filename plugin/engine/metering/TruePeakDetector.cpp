@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace torvel
@@ -21,6 +22,7 @@ template <int P, int T, double C, double S, double H, double Beta>
 void TruePeakDetector<P, T, C, S, H, Beta>::design() noexcept
 {
     table = {};
+    tapMajor = {};
     bound = 0.0;
     reset();
 
@@ -47,6 +49,8 @@ void TruePeakDetector<P, T, C, S, H, Beta>::design() noexcept
             absoluteSum += std::abs (tap);
         }
         bound = std::max (bound, absoluteSum);
+        for (int j = 0; j < T; ++j)
+            tapMajor[(size_t) j][(size_t) p] = phase[(size_t) j];
     }
     bound *= 1.13;
 }
@@ -70,21 +74,44 @@ double TruePeakDetector<P, T, C, S, H, Beta>::detect (double x, double r) noexce
 
     if (r >= 0.0)
     {
-        auto largest = 0.0;
-        for (int i = 0; i < T; ++i)
-            largest = std::max (largest, std::abs (recent[i]));
-        if (r >= largest * bound)
+        // Four running maxima side by side instead of one long dependent chain.
+        std::array<double, 4> largest {};
+        for (int i = 0; i < T; i += 4)
+            for (int k = 0; k < 4 && i + k < T; ++k)
+                largest[(size_t) k] = std::max (largest[(size_t) k], std::abs (recent[i + k]));
+        const auto m = std::max (std::max (largest[0], largest[1]), std::max (largest[2], largest[3]));
+        if (r >= m * bound)
             return 0.0;
     }
 
-    std::array<double, P> y {};
-    for (int p = 0; p < P; ++p)
+    // Phases side by side in pairs, newest sample first, with even and odd
+    // taps in separate sums so no addition waits on the one before.
+    using Pair = double __attribute__ ((vector_size (16)));
+    static_assert (P % 2 == 0 && T % 2 == 0);
+    std::array<Pair, P / 2> even {}, odd {};
+    for (int j = 0; j < T; j += 2)
     {
-        const auto& phase = table[(size_t) p];
-        auto sum = 0.0;
-        for (int j = 0; j < T; ++j)
-            sum += phase[(size_t) j] * recent[T - 1 - j];
-        y[(size_t) p] = std::abs (sum);
+        const auto v0 = recent[T - 1 - j];
+        const auto v1 = recent[T - 2 - j];
+        const Pair both0 = { v0, v0 };
+        const Pair both1 = { v1, v1 };
+        const auto* column0 = tapMajor[(size_t) j].data();
+        const auto* column1 = tapMajor[(size_t) j + 1].data();
+        for (int q = 0; q < P / 2; ++q)
+        {
+            Pair taps0, taps1;
+            std::memcpy (&taps0, column0 + 2 * q, sizeof (Pair));
+            std::memcpy (&taps1, column1 + 2 * q, sizeof (Pair));
+            even[(size_t) q] += taps0 * both0;
+            odd[(size_t) q] += taps1 * both1;
+        }
+    }
+    std::array<double, P> y {};
+    for (int q = 0; q < P / 2; ++q)
+    {
+        const Pair sum = even[(size_t) q] + odd[(size_t) q];
+        y[(size_t) (2 * q)] = std::abs (sum[0]);
+        y[(size_t) (2 * q + 1)] = std::abs (sum[1]);
     }
 
     // The earliest phase wins a tie.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace torvel
@@ -34,8 +35,11 @@ public:
         is skipped and 0 returned. A negative r never skips. */
     double detect (double x, double r) noexcept;
 
-    std::array<std::array<double, Taps>, Phases> table {};
-    std::array<double, 2 * Taps> history {};
+    std::array<std::array<double, (std::size_t) Taps>, (std::size_t) Phases> table {};
+    /** The same taps, tap-major: detect() accumulates all phases side by side
+        (each phase's sum still runs in tap order). */
+    std::array<std::array<double, (std::size_t) Phases>, (std::size_t) Taps> tapMajor {};
+    std::array<double, (std::size_t) (2 * Taps)> history {};
     /** 1.13 x the largest per-phase sum of absolute taps: above the largest gain
         of any phase plus the parabola's overshoot (at most 1/8). */
     double bound = 0.0;

@@ -36,8 +36,21 @@ struct Ditherer
         generatorState = 0x3d4d1b05ull;
     }
 
-    /** TODO: quantiser and dither; until they land the samples pass untouched
-        (what 32 bits does). */
-    void process (double* /*left*/, double* /*right*/, int /*n*/) noexcept {}
+    /** Quantises both channels in place to bits (left first, then right);
+        32 bits leaves them untouched and draws no noise. */
+    void process (double* leftSamples, double* rightSamples, int n) noexcept;
+
+    /** The next uniform value in [0, 1) of the shared xorshift64 generator. */
+    double nextUniform() noexcept
+    {
+        generatorState ^= generatorState << 13;
+        generatorState ^= generatorState >> 7;
+        generatorState ^= generatorState << 17;
+        return (double) (generatorState >> 11) * 0x1.0p-53;
+    }
+
+private:
+    void processTpdf (double* samples, int n, double step) noexcept;
+    void processHighPassed (Channel& channel, double* samples, int n, double step, int mode) noexcept;
 };
 } // namespace torvel

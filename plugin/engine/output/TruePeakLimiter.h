@@ -53,8 +53,17 @@ struct TruePeakLimiter
     void reset() noexcept;
 
     /** Limits both channels in place, delayed by the look-ahead, and sets
-        gainReductionDb. TODO: the gain computer (true-peak estimates, sliding
-        minimum, release, averaging); until it lands the audio is only delayed. */
+        gainReductionDb to the block's largest reduction. */
     void process (double* left, double* right, int n) noexcept;
+
+private:
+    /** The sliding minimum of the needed gain over the last window samples. */
+    double slidingMinimum (double needed) noexcept;
+
+    /** Instant attack, program-dependent release under a slow envelope. */
+    double smooth (double floor) noexcept;
+
+    /** The two moving averages that round the gain's corners. */
+    double average (double smoothed) noexcept;
 };
 } // namespace torvel
