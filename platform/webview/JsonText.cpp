@@ -174,6 +174,76 @@ namespace
     }
 }
 
+namespace
+{
+    bool isSurrogate (juce::juce_wchar c) { return c >= 0xd800 && c <= 0xdfff; }
+
+    bool holdsSurrogate (const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            if (isSurrogate (p.getAndAdvance()))
+                return true;
+
+        return false;
+    }
+
+    // The framework's parser turns each \uXXXX of a pair into a character of
+    // its own; join the pairs again, so that a name read from a file equals the
+    // same name sent by the page. A lone half stays as it is.
+    juce::String joinSurrogates (const juce::String& text)
+    {
+        juce::String joined;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            const auto next = *p;
+
+            if (c >= 0xd800 && c <= 0xdbff && next >= 0xdc00 && next <= 0xdfff)
+            {
+                p.getAndAdvance();
+                joined += juce::String::charToString (0x10000 + ((c - 0xd800) << 10) + (next - 0xdc00));
+            }
+            else
+            {
+                joined += juce::String::charToString (c);
+            }
+        }
+
+        return joined;
+    }
+
+    juce::var withJoinedSurrogates (const juce::var& value)
+    {
+        if (value.isString())
+            return holdsSurrogate (value.toString()) ? juce::var (joinSurrogates (value.toString())) : value;
+
+        if (auto* array = value.getArray())
+        {
+            for (auto& element : *array)
+                element = withJoinedSurrogates (element);
+
+            return value;
+        }
+
+        if (auto* object = value.getDynamicObject())
+        {
+            auto* rebuilt = new juce::DynamicObject();
+
+            for (const auto& property : object->getProperties())
+            {
+                const auto name = property.name.toString();
+                rebuilt->setProperty (holdsSurrogate (name) ? juce::Identifier (joinSurrogates (name)) : property.name,
+                                      withJoinedSurrogates (property.value));
+            }
+
+            return rebuilt;
+        }
+
+        return value;
+    }
+}
+
 juce::String toJson (const juce::var& value, JsonEscaping escaping)
 {
     juce::MemoryOutputStream out;
@@ -199,7 +269,7 @@ std::optional<juce::var> parseJson (const juce::String& text)
     if (juce::JSON::parse (text, result).failed() || ! (result.isObject() || result.isArray()))
         return std::nullopt;
 
-    return result;
+    return withJoinedSurrogates (result);
 }
 
 } // namespace torvel::web
