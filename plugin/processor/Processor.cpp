@@ -1,5 +1,7 @@
 #include "Processor.h"
 
+#include "Editor.h"
+
 namespace torvel
 {
 Processor::Processor()
@@ -42,8 +44,7 @@ bool Processor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* Processor::createEditor()
 {
-    // TODO: the web-view editor; until then the framework's generic one.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Editor (*this);
 }
 
 //==============================================================================

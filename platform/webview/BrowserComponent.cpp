@@ -1,0 +1,139 @@
+#include "BrowserComponent.h"
+
+#include "PageScript.h"
+
+namespace torvel::web
+{
+
+namespace
+{
+    juce::String fromUtf8 (const std::string& bytes)
+    {
+        return juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()));
+    }
+
+    std::string toUtf8 (const juce::String& text)
+    {
+        return text.toStdString();
+    }
+}
+
+BrowserComponent::BrowserComponent (const BrowserOptions& optionsToUse)
+    : options (optionsToUse),
+      dispatcher (optionsToUse.getNativeFunctions(),
+                  [this] (const juce::String& eventId, const juce::var& payload) { sendEvent (eventId, payload); }),
+      channel ([this] (const Frame& frame) { handleFrame (frame); })
+{
+    if (channel.start (getHelperProgram()))
+    {
+        const auto script = options.isNativeIntegrationEnabled()
+                              ? PageScript::webKitUserScript (options.getInitialisationData())
+                              : juce::String();
+        channel.send ({ FrameKind::configure, 0, toUtf8 (script) });
+    }
+}
+
+BrowserComponent::~BrowserComponent() = default;
+
+juce::String BrowserComponent::getResourceProviderRoot()
+{
+    return "juce://juce.backend/";
+}
+
+juce::File BrowserComponent::getHelperProgram()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("torvel-webview-helper");
+}
+
+void BrowserComponent::goToURL (const juce::String& url)
+{
+    channel.send ({ FrameKind::navigate, 0, toUtf8 (url) });
+}
+
+void BrowserComponent::evaluateJavascript (const juce::String& script)
+{
+    channel.send ({ FrameKind::evaluate, 0, toUtf8 (script) });
+}
+
+void BrowserComponent::emitEventIfBrowserIsVisible (const juce::Identifier& eventId, const juce::var& payload)
+{
+    if (isVisible())
+        sendEvent (eventId.toString(), payload);
+}
+
+void BrowserComponent::sendEvent (const juce::String& eventId, const juce::var& payload)
+{
+    evaluateJavascript (PageScript::emitScript (eventId, payload));
+}
+
+bool BrowserComponent::pageAboutToLoad (const juce::String&) { return true; }
+void BrowserComponent::newWindowAttemptingToLoad (const juce::String&) {}
+void BrowserComponent::pageFinishedLoading (const juce::String&) {}
+
+Frame BrowserComponent::resourceReply (const ResourceProvider& provider, std::uint32_t requestId, const juce::String& path)
+{
+    const auto resource = provider != nullptr ? provider (path) : std::nullopt;
+
+    if (! resource.has_value())
+        return { FrameKind::resourceMissing, requestId, {} };
+
+    std::string body = toUtf8 (resource->mimeType);
+    body.push_back ('\0');
+    body.append (reinterpret_cast<const char*> (resource->data.data()), resource->data.size());
+    return { FrameKind::resourceFound, requestId, std::move (body) };
+}
+
+void BrowserComponent::handleFrame (const Frame& frame)
+{
+    switch (frame.kind)
+    {
+        case FrameKind::plugReady:
+            embed (static_cast<unsigned long> (fromUtf8 (frame.body).getLargeIntValue()));
+            break;
+
+        case FrameKind::resourceRequest:
+            channel.send (resourceReply (options.getResourceProvider(), frame.id, fromUtf8 (frame.body)));
+            break;
+
+        case FrameKind::navigationRequest:
+        {
+            const bool allowed = pageAboutToLoad (fromUtf8 (frame.body));
+            channel.send ({ allowed ? FrameKind::allowNavigation : FrameKind::refuseNavigation, frame.id, {} });
+            break;
+        }
+
+        case FrameKind::newWindowRequest:
+            newWindowAttemptingToLoad (fromUtf8 (frame.body));
+            break;
+
+        case FrameKind::pageMessage:
+            if (options.isNativeIntegrationEnabled())
+                dispatcher.handlePageMessage (fromUtf8 (frame.body));
+            break;
+
+        case FrameKind::loadFinished:
+            pageFinishedLoading (fromUtf8 (frame.body));
+            break;
+
+        default:
+            break;
+    }
+}
+
+void BrowserComponent::embed (unsigned long plugWindow)
+{
+    if (plugWindow == 0 || embedded != nullptr)
+        return;
+
+    embedded = std::make_unique<juce::XEmbedComponent> (plugWindow, true, false);
+    addAndMakeVisible (*embedded);
+    resized();
+}
+
+void BrowserComponent::resized()
+{
+    if (embedded != nullptr)
+        embedded->setBounds (getLocalBounds());
+}
+
+} // namespace torvel::web

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "BrowserOptions.h"
+#include "HelperChannel.h"
+#include "NativeFunctionDispatcher.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+namespace torvel::web
+{
+
+/** A web view component: a WebKit view running in our helper program, whose
+    window is embedded here. Pages come from the options' resource provider
+    under getResourceProviderRoot(); with native integration, the page object
+    window.__JUCE__ is in place before any page script runs, and the page
+    reaches the options' native functions through it.
+
+    Every callback runs on the message thread. */
+class BrowserComponent : public juce::Component
+{
+public:
+    explicit BrowserComponent (const BrowserOptions& options);
+    ~BrowserComponent() override;
+
+    void goToURL (const juce::String& url);
+
+    /** Runs a script in the page (in order with every other script sent). */
+    void evaluateJavascript (const juce::String& script);
+
+    /** Delivers an event to the page's listeners, only while this component
+        is visible (isVisible()); otherwise the event is dropped. */
+    void emitEventIfBrowserIsVisible (const juce::Identifier& eventId, const juce::var& payload);
+
+    /** The address the resource provider serves under. */
+    static juce::String getResourceProviderRoot();
+
+    /** Decides a navigation of the page; true lets it happen. Default: true. */
+    virtual bool pageAboutToLoad (const juce::String& url);
+
+    /** A link asked for a new window; one never opens. Default: nothing. */
+    virtual void newWindowAttemptingToLoad (const juce::String& url);
+
+    /** The page at url has finished loading. Default: nothing. */
+    virtual void pageFinishedLoading (const juce::String& url);
+
+    /** The helper program that ships beside the running program. */
+    static juce::File getHelperProgram();
+
+    /** The resource provider's answer for a path, as the helper is sent it. */
+    static Frame resourceReply (const ResourceProvider& provider, std::uint32_t requestId, const juce::String& path);
+
+    void resized() override;
+
+private:
+    void handleFrame (const Frame& frame);
+    void embed (unsigned long plugWindow);
+    void sendEvent (const juce::String& eventId, const juce::var& payload);
+
+    BrowserOptions options;
+    NativeFunctionDispatcher dispatcher;
+    HelperChannel channel;
+    std::unique_ptr<juce::XEmbedComponent> embedded;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowserComponent)
+};
+
+} // namespace torvel::web

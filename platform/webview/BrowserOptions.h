@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Resource.h"
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace torvel::web
+{
+
+/** Called exactly once with the reply of a native function. */
+using NativeFunctionCompletion = std::function<void (const juce::var& result)>;
+
+/** A function the page calls by name; gets the call's arguments. */
+using NativeFunction = std::function<void (const juce::Array<juce::var>& arguments,
+                                           NativeFunctionCompletion completion)>;
+
+/** Answers a request under the provider root; gets the path with its leading
+    "/" (and any query). Nothing means 404. */
+using ResourceProvider = std::function<std::optional<Resource> (const juce::String& path)>;
+
+/** How a BrowserComponent is set up, built by chaining the with... calls. */
+class BrowserOptions
+{
+public:
+    [[nodiscard]] BrowserOptions withNativeIntegrationEnabled (bool enabled = true) const;
+    [[nodiscard]] BrowserOptions withKeepPageLoadedWhenBrowserIsHidden (bool keep = true) const;
+    [[nodiscard]] BrowserOptions withResourceProvider (ResourceProvider provider,
+                                                       std::optional<juce::String> allowedOrigin = std::nullopt) const;
+    /** Values given under the same name collect, in order, in one array. */
+    [[nodiscard]] BrowserOptions withInitialisationData (const juce::String& name, const juce::var& value) const;
+    [[nodiscard]] BrowserOptions withNativeFunction (const juce::Identifier& name, NativeFunction function) const;
+
+    bool isNativeIntegrationEnabled() const noexcept { return nativeIntegration; }
+    bool keepsPageLoadedWhenHidden() const noexcept { return keepPageLoaded; }
+    const ResourceProvider& getResourceProvider() const noexcept { return provider; }
+    const std::optional<juce::String>& getAllowedOrigin() const noexcept { return allowedOrigin; }
+
+    /** Name -> array of values, in the order the names were first given. */
+    juce::var getInitialisationData() const;
+
+    const std::vector<std::pair<juce::Identifier, NativeFunction>>& getNativeFunctions() const noexcept
+    {
+        return nativeFunctions;
+    }
+
+private:
+    bool nativeIntegration = false;
+    bool keepPageLoaded = false;
+    ResourceProvider provider;
+    std::optional<juce::String> allowedOrigin;
+    std::vector<std::pair<juce::String, juce::var>> initialisationData;
+    std::vector<std::pair<juce::Identifier, NativeFunction>> nativeFunctions;
+};
+
+} // namespace torvel::web

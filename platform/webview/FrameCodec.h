@@ -1,0 +1,74 @@
+#pragma once
+
+// Length-prefixed frames carried between the plug-in and its web view helper
+// program. Plain C++ with no framework types: the helper links it too.
+//
+// Layout of one frame, all integers little-endian:
+//   uint32 size   number of bytes that follow (kind + id + body)
+//   uint8  kind   a FrameKind
+//   uint32 id     request number the reply refers to (0 when unused)
+//   bytes  body   size - 5 bytes
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace torvel::web
+{
+
+enum class FrameKind : std::uint8_t
+{
+    // plug-in -> helper
+    configure = 1,       // body: user script injected at document start
+    navigate,            // body: address
+    evaluate,            // body: script to run in the page
+    resourceFound,       // id: request; body: mime type, '\0', data
+    resourceMissing,     // id: request
+    allowNavigation,     // id: request
+    refuseNavigation,    // id: request
+    quit,
+
+    // helper -> plug-in
+    plugReady = 64,      // body: decimal X11 window id of the helper's plug
+    pageMessage,         // body: text the page posted
+    resourceRequest,     // id: request; body: path under the provider root
+    navigationRequest,   // id: request; body: address
+    newWindowRequest,    // body: address (never opened)
+    loadFinished         // body: address
+};
+
+struct Frame
+{
+    FrameKind kind {};
+    std::uint32_t id = 0;
+    std::string body;
+};
+
+/** Bytes of one whole frame. */
+std::string encodeFrame (const Frame& frame);
+
+/** Collects bytes as they arrive, in pieces of any size, and hands out whole
+    frames in order. A size that is impossible (below 5 or above the limit)
+    means the stream is corrupt: the decoder then stops for good. */
+class FrameDecoder
+{
+public:
+    static constexpr std::uint32_t maxFrameBytes = 256u * 1024u * 1024u;
+
+    void append (const char* data, std::size_t numBytes);
+    void append (std::string_view bytes) { append (bytes.data(), bytes.size()); }
+
+    /** The next whole frame, or nothing until more bytes arrive. */
+    std::optional<Frame> next();
+
+    bool hasFailed() const noexcept { return failed; }
+
+private:
+    std::string pending;
+    std::size_t readPosition = 0;
+    bool failed = false;
+};
+
+} // namespace torvel::web

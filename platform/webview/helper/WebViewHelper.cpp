@@ -1,0 +1,351 @@
+// The web view helper program: one GTK plug holding one WebKit view, embedded
+// by the plug-in's editor through XEmbed. It talks to the plug-in only over the
+// socket it inherits (--channel-fd N), in frames (FrameCodec.h), and decides
+// nothing itself: every resource, navigation and page message goes to the
+// plug-in, which answers.
+
+#include "FrameCodec.h"
+
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+#include <glib-unix.h>
+#include <webkit2/webkit2.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace
+{
+using torvel::web::Frame;
+using torvel::web::FrameKind;
+
+constexpr const char* schemeName = "juce";
+constexpr const char* providerRoot = "juce://juce.backend/";
+constexpr const char* messageHandlerName = "__juce__";
+
+struct Helper
+{
+    int channel = -1;
+    torvel::web::FrameDecoder decoder;
+    GtkWidget* plug = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitUserContentManager* contentManager = nullptr;
+    std::uint32_t lastRequestId = 0;
+    std::map<std::uint32_t, WebKitURISchemeRequest*> pendingResources;
+    std::map<std::uint32_t, WebKitPolicyDecision*> pendingDecisions;
+};
+
+Helper helper;
+
+void send (FrameKind kind, std::uint32_t id, const std::string& body)
+{
+    const auto bytes = torvel::web::encodeFrame ({ kind, id, body });
+    std::size_t written = 0;
+
+    while (written < bytes.size())
+    {
+        const auto result = ::send (helper.channel, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
+
+        if (result < 0 && errno == EINTR)
+            continue;
+
+        if (result <= 0)
+        {
+            // The plug-in has gone: nothing is left to show for.
+            gtk_main_quit();
+            return;
+        }
+
+        written += static_cast<std::size_t> (result);
+    }
+}
+
+//==============================================================================
+void onResourceRequested (WebKitURISchemeRequest* request, gpointer)
+{
+    const std::string uri = webkit_uri_scheme_request_get_uri (request);
+    const std::string root = providerRoot;
+
+    if (uri.compare (0, root.size(), root) != 0)
+    {
+        GError* error = g_error_new_literal (G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
+        webkit_uri_scheme_request_finish_error (request, error);
+        g_error_free (error);
+        return;
+    }
+
+    // The provider sees the path with its leading "/" (and any query).
+    const auto id = ++helper.lastRequestId;
+    helper.pendingResources[id] = WEBKIT_URI_SCHEME_REQUEST (g_object_ref (request));
+    send (FrameKind::resourceRequest, id, uri.substr (root.size() - 1));
+}
+
+void finishResource (const Frame& frame)
+{
+    const auto found = helper.pendingResources.find (frame.id);
+
+    if (found == helper.pendingResources.end())
+        return;
+
+    auto* request = found->second;
+    helper.pendingResources.erase (found);
+
+    std::string mimeType;
+    std::string data;
+    guint status = 404;
+
+    if (frame.kind == FrameKind::resourceFound)
+    {
+        const auto separator = frame.body.find ('\0');
+
+        if (separator != std::string::npos)
+        {
+            mimeType = frame.body.substr (0, separator);
+            data = frame.body.substr (separator + 1);
+            status = 200;
+        }
+    }
+
+    GBytes* bytes = g_bytes_new (data.data(), data.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes (bytes);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new (stream, static_cast<gint64> (data.size()));
+    webkit_uri_scheme_response_set_status (response, status, status == 200 ? "OK" : "Not Found");
+
+    if (! mimeType.empty())
+        webkit_uri_scheme_response_set_content_type (response, mimeType.c_str());
+
+    webkit_uri_scheme_request_finish_with_response (request, response);
+    g_object_unref (response);
+    g_object_unref (stream);
+    g_bytes_unref (bytes);
+    g_object_unref (request);
+}
+
+//==============================================================================
+std::string requestUri (WebKitPolicyDecision* decision)
+{
+    auto* action = webkit_navigation_policy_decision_get_navigation_action (WEBKIT_NAVIGATION_POLICY_DECISION (decision));
+    auto* request = webkit_navigation_action_get_request (action);
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri (request) : nullptr;
+    return uri != nullptr ? uri : "";
+}
+
+gboolean onDecidePolicy (WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
+{
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    {
+        send (FrameKind::newWindowRequest, 0, requestUri (decision));
+        webkit_policy_decision_ignore (decision);
+        return TRUE;
+    }
+
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+        return FALSE;
+
+    // Held until the plug-in decides.
+    const auto id = ++helper.lastRequestId;
+    helper.pendingDecisions[id] = WEBKIT_POLICY_DECISION (g_object_ref (decision));
+    send (FrameKind::navigationRequest, id, requestUri (decision));
+    return TRUE;
+}
+
+void finishDecision (const Frame& frame)
+{
+    const auto found = helper.pendingDecisions.find (frame.id);
+
+    if (found == helper.pendingDecisions.end())
+        return;
+
+    auto* decision = found->second;
+    helper.pendingDecisions.erase (found);
+
+    if (frame.kind == FrameKind::allowNavigation)
+        webkit_policy_decision_use (decision);
+    else
+        webkit_policy_decision_ignore (decision);
+
+    g_object_unref (decision);
+}
+
+GtkWidget* onCreateWindow (WebKitWebView*, WebKitNavigationAction* action, gpointer)
+{
+    // Scripted window.open arrives here (a link with a target arrives at the
+    // new-window decision, which is always refused). A second window never opens.
+    auto* request = webkit_navigation_action_get_request (action);
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri (request) : nullptr;
+    send (FrameKind::newWindowRequest, 0, uri != nullptr ? uri : "");
+    return nullptr;
+}
+
+void onLoadChanged (WebKitWebView* view, WebKitLoadEvent event, gpointer)
+{
+    if (event == WEBKIT_LOAD_FINISHED)
+    {
+        const char* uri = webkit_web_view_get_uri (view);
+        send (FrameKind::loadFinished, 0, uri != nullptr ? uri : "");
+    }
+}
+
+void onScriptMessage (WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer)
+{
+    JSCValue* value = webkit_javascript_result_get_js_value (result);
+
+    if (! jsc_value_is_string (value))
+        return;
+
+    gchar* text = jsc_value_to_string (value);
+    send (FrameKind::pageMessage, 0, text != nullptr ? text : "");
+    g_free (text);
+}
+
+//==============================================================================
+void handleFrame (const Frame& frame)
+{
+    switch (frame.kind)
+    {
+        case FrameKind::configure:
+        {
+            auto* script = webkit_user_script_new (frame.body.c_str(),
+                                                   WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                   nullptr, nullptr);
+            webkit_user_content_manager_remove_all_scripts (helper.contentManager);
+            webkit_user_content_manager_add_script (helper.contentManager, script);
+            webkit_user_script_unref (script);
+            break;
+        }
+
+        case FrameKind::navigate:
+            webkit_web_view_load_uri (helper.view, frame.body.c_str());
+            break;
+
+        case FrameKind::evaluate:
+            webkit_web_view_evaluate_javascript (helper.view, frame.body.data(), static_cast<gssize> (frame.body.size()),
+                                                 nullptr, nullptr, nullptr, nullptr, nullptr);
+            break;
+
+        case FrameKind::resourceFound:
+        case FrameKind::resourceMissing:
+            finishResource (frame);
+            break;
+
+        case FrameKind::allowNavigation:
+        case FrameKind::refuseNavigation:
+            finishDecision (frame);
+            break;
+
+        case FrameKind::quit:
+            gtk_main_quit();
+            break;
+
+        default:
+            break; // frames of the other direction, or unknown: ignored
+    }
+}
+
+gboolean onChannelReadable (gint fd, GIOCondition, gpointer)
+{
+    char buffer[65536];
+    const auto numRead = ::read (fd, buffer, sizeof (buffer));
+
+    if (numRead < 0 && (errno == EINTR || errno == EAGAIN))
+        return G_SOURCE_CONTINUE;
+
+    if (numRead <= 0)
+    {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+    }
+
+    helper.decoder.append (buffer, static_cast<std::size_t> (numRead));
+
+    while (auto frame = helper.decoder.next())
+        handleFrame (*frame);
+
+    if (helper.decoder.hasFailed())
+    {
+        std::fprintf (stderr, "web view helper: corrupt channel, quitting\n");
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+    }
+
+    return G_SOURCE_CONTINUE;
+}
+
+//==============================================================================
+void createView()
+{
+    auto* context = webkit_web_context_new_ephemeral();
+    webkit_web_context_register_uri_scheme (context, schemeName, onResourceRequested, nullptr, nullptr);
+    webkit_security_manager_register_uri_scheme_as_secure (webkit_web_context_get_security_manager (context), schemeName);
+
+    helper.contentManager = webkit_user_content_manager_new();
+    g_signal_connect (helper.contentManager, "script-message-received::__juce__", G_CALLBACK (onScriptMessage), nullptr);
+    webkit_user_content_manager_register_script_message_handler (helper.contentManager, messageHandlerName);
+
+    helper.view = WEBKIT_WEB_VIEW (g_object_new (WEBKIT_TYPE_WEB_VIEW,
+                                                 "web-context", context,
+                                                 "user-content-manager", helper.contentManager,
+                                                 nullptr));
+    g_object_unref (context);
+
+    auto* settings = webkit_web_view_get_settings (helper.view);
+    webkit_settings_set_hardware_acceleration_policy (settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // Lets scripted window.open reach the plug-in as a new-window request.
+    webkit_settings_set_javascript_can_open_windows_automatically (settings, TRUE);
+    webkit_settings_set_enable_developer_extras (settings, FALSE);
+
+    const GdkRGBA background { 16.0 / 255.0, 17.0 / 255.0, 18.0 / 255.0, 1.0 };
+    webkit_web_view_set_background_color (helper.view, &background);
+
+    g_signal_connect (helper.view, "decide-policy", G_CALLBACK (onDecidePolicy), nullptr);
+    g_signal_connect (helper.view, "create", G_CALLBACK (onCreateWindow), nullptr);
+    g_signal_connect (helper.view, "load-changed", G_CALLBACK (onLoadChanged), nullptr);
+
+    helper.plug = gtk_plug_new (0);
+    gtk_container_add (GTK_CONTAINER (helper.plug), GTK_WIDGET (helper.view));
+    gtk_widget_show_all (helper.plug);
+}
+
+int parseChannel (int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp (argv[i], "--channel-fd") == 0)
+            return std::atoi (argv[i + 1]);
+
+    return -1;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    helper.channel = parseChannel (argc, argv);
+
+    if (helper.channel < 0)
+    {
+        std::fprintf (stderr, "usage: %s --channel-fd N\n", argv[0]);
+        return 2;
+    }
+
+    gdk_set_allowed_backends ("x11");
+
+    if (! gtk_init_check (&argc, &argv))
+    {
+        std::fprintf (stderr, "web view helper: no display\n");
+        return 1;
+    }
+
+    createView();
+    g_unix_fd_add (helper.channel, static_cast<GIOCondition> (G_IO_IN | G_IO_HUP | G_IO_ERR), onChannelReadable, nullptr);
+
+    send (FrameKind::plugReady, 0, std::to_string (static_cast<unsigned long> (gtk_plug_get_id (GTK_PLUG (helper.plug)))));
+    gtk_main();
+    return 0;
+}

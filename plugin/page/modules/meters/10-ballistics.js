@@ -1,0 +1,83 @@
+// LED bar ballistics and the readouts of the meter intake. Pure: time comes in as seconds.
+
+// Digital peak programme meter return: 20 dB in 1.7 s.
+const FALL_DB_PER_SECOND = 20 / 1.7;
+const LONGEST_STEP_SECONDS = 0.25;
+const DARK_BELOW_DB = -90;
+const sides = ["input", "output"];
+
+function reading (value)
+{
+    return typeof value === "number" && Number.isFinite (value) ? value : -Infinity;
+}
+
+function readoutText (value)
+{
+    return Number.isFinite (value) ? value.toFixed (1) : "-";
+}
+
+// The next bar of one side: instant rise, a fall limited by the return rate, dark below -90 dB.
+function nextBar (previous, fresh, seconds)
+{
+    const bar = Number.isFinite (previous) ? Math.max (fresh, previous - FALL_DB_PER_SECOND * seconds) : fresh;
+    return bar < DARK_BELOW_DB ? -Infinity : bar;
+}
+
+function createMeterIntake (startSeconds)
+{
+    const meters = {};
+    let lastSeconds = startSeconds;
+    let key = null;
+
+    sides.forEach (function (side) { meters[side] = { level: -Infinity, truePeak: -Infinity, lufs: -Infinity }; });
+
+    // Takes one payload; returns the bars for the LED columns and whether a readout changed.
+    function take (payload, nowSeconds)
+    {
+        const seconds = Math.min (LONGEST_STEP_SECONDS, Math.max (0, nowSeconds - lastSeconds));
+        const bars = {};
+        lastSeconds = nowSeconds;
+
+        sides.forEach (function (side)
+        {
+            const m = payload !== null && typeof payload === "object" && payload[side] !== null && typeof payload[side] === "object"
+                          ? payload[side] : {};
+            const fresh = Number.isFinite (reading (m.bar)) ? m.bar : reading (m.level);
+            const bar = nextBar (meters[side].level, fresh, seconds);
+
+            meters[side] = { level: bar, truePeak: reading (m.truePeak), lufs: reading (m.lufs) };
+            bars[side] = { bar: bar, hold: meters[side].truePeak };
+        });
+
+        const nextKey = [meters.input.truePeak, meters.output.truePeak, meters.input.lufs, meters.output.lufs]
+                            .map (readoutText).join ("|");
+        const changed = nextKey !== key;
+        key = nextKey;
+        return { bars: bars, changed: changed };
+    }
+
+    function clearHolds (which)
+    {
+        if (which !== "output")
+            meters.input.truePeak = -Infinity;
+
+        if (which !== "input")
+            meters.output.truePeak = -Infinity;
+
+        key = null;
+    }
+
+    function snapshot ()
+    {
+        const copy = {};
+        sides.forEach (function (side) { copy[side] = Object.assign ({}, meters[side]); });
+        return { status: "playing", name: "TORVEL", duration: 0, position: 0, error: "", meters: copy };
+    }
+
+    return { take: take, clearHolds: clearHolds, snapshot: snapshot };
+}
+
+if (typeof module === "object" && module.exports)
+{
+    module.exports = { FALL_DB_PER_SECOND, nextBar, createMeterIntake };
+}

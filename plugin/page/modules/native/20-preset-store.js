@@ -1,0 +1,110 @@
+// The page's copy of the user presets and the patches that keep the editor's file in step.
+// Pure: the native call comes in as `call`.
+
+const STORE_KEY = "quillon.torvel.presets.v1";
+
+// Longest preset name the page lists; longer names in the text were never shown here,
+// so this page never asks for them to be deleted.
+const SHOWN_NAME_LIMIT = 50;
+
+function isPlainObject (value)
+{
+    return value !== null && typeof value === "object" && ! Array.isArray (value);
+}
+
+function parseStoreText (text)
+{
+    try
+    {
+        const parsed = JSON.parse (text);
+        return isPlainObject (parsed) ? parsed : {};
+    }
+    catch (error)
+    {
+        return {};
+    }
+}
+
+function sameRecord (a, b)
+{
+    if (a === b)
+        return true;
+
+    if (Array.isArray (a) || Array.isArray (b))
+        return Array.isArray (a) && Array.isArray (b) && a.length === b.length
+                && a.every (function (item, i) { return sameRecord (item, b[i]); });
+
+    if (! isPlainObject (a) || ! isPlainObject (b))
+        return false;
+
+    const keysA = Object.keys (a).filter (function (k) { return a[k] !== undefined; });
+    const keysB = Object.keys (b).filter (function (k) { return b[k] !== undefined; });
+
+    return keysA.length === keysB.length
+            && keysA.every (function (k) { return Object.prototype.hasOwnProperty.call (b, k) && sameRecord (a[k], b[k]); });
+}
+
+function storeTextFrom (datum)
+{
+    if (datum === undefined || datum === null || datum === "")
+        return "{}";
+
+    return typeof datum === "string" ? datum : JSON.stringify (datum);
+}
+
+function presetPatch (oldObject, newObject)
+{
+    const put = {};
+    const del = [];
+
+    for (const name of Object.keys (newObject))
+    {
+        if (! Object.prototype.hasOwnProperty.call (oldObject, name) || ! sameRecord (oldObject[name], newObject[name]))
+            put[name] = newObject[name];
+    }
+
+    for (const name of Object.keys (oldObject))
+    {
+        if (! Object.prototype.hasOwnProperty.call (newObject, name) && name.length >= 1 && name.length <= SHOWN_NAME_LIMIT)
+            del.push (name);
+    }
+
+    return { put: put, del: del };
+}
+
+// `set` resolves to true only when the editor stored the patch (its reply is the stored text)
+// or nothing needed storing; a void reply, or no editor at all, resolves to false.
+function createPresetStore (call, available, initialDatum)
+{
+    let text = storeTextFrom (initialDatum);
+
+    function get (key)
+    {
+        return key === STORE_KEY ? text : null;
+    }
+
+    function set (key, newText)
+    {
+        if (key !== STORE_KEY)
+            return Promise.resolve (false);
+
+        const nextText = String (newText);
+        const patch = presetPatch (parseStoreText (text), parseStoreText (nextText));
+        text = nextText;
+
+        if (Object.keys (patch.put).length === 0 && patch.del.length === 0)
+            return Promise.resolve (available);
+
+        return call ("torvelPresets", JSON.stringify (patch)).then (function (reply)
+        {
+            return typeof reply === "string";
+        });
+    }
+
+    return { get: get, set: set };
+}
+
+if (typeof module === "object" && module.exports)
+{
+    module.exports = { STORE_KEY, parseStoreText, sameRecord, presetPatch, storeTextFrom, createPresetStore };
+}

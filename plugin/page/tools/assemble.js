@@ -1,0 +1,139 @@
+// Assembles the page document from its sources: the shell (shell.html), whose
+// placeholder lines "@@<file>@@", "@@json-blocks@@" and "@@module-blocks@@"
+// are replaced by a source file's text, the JSON data blocks and the module
+// blocks in run order.
+"use strict";
+
+const fs = require ("fs");
+const path = require ("path");
+
+const jsonBlockIds = ["torvel-art", "torvel-plugin-art", "torvel-dials", "torvel-meter-art"];
+
+const moduleNames = ["canvasfilter", "native", "core", "meters", "knobs", "skin", "bridge", "adda", "fx"];
+
+function stripFinalNewline (text)
+{
+    return text.endsWith ("\n") ? text.slice (0, -1) : text;
+}
+
+// Text inside a raw-text element must not be able to close it early, nor
+// (inside a script) open the comment-like escape state of the HTML parser.
+function checkRawText (text, elementName, what)
+{
+    const lower = text.toLowerCase();
+
+    if (lower.includes ("</" + elementName))
+        throw new Error (what + " contains \"</" + elementName + "\", which would end its element early");
+
+    if (elementName === "script" && lower.includes ("<!--"))
+        throw new Error (what + " contains \"<!--\", which the HTML parser treats specially inside a script");
+
+    return text;
+}
+
+function joinModuleFiles (folder)
+{
+    if (! fs.existsSync (folder))
+        return "";
+
+    const names = fs.readdirSync (folder).filter ((name) => name.endsWith (".js")).sort();
+
+    return names.map ((name) =>
+    {
+        const text = fs.readFileSync (path.join (folder, name), "utf8");
+        return text.endsWith ("\n") ? text : text + "\n";
+    }).join ("");
+}
+
+// Every module runs in strict mode in its own function scope, except core
+// (strict, at the page's top level) and canvasfilter (not strict).
+function wrapModule (name, joined)
+{
+    const body = stripFinalNewline (joined);
+
+    if (body.trim() === "")
+        return "";
+
+    if (name === "core")
+        return "\"use strict\";\n" + body;
+
+    if (name === "canvasfilter")
+        return "(function () {\n" + body + "\n})();";
+
+    return "(function () {\n\"use strict\";\n" + body + "\n})();";
+}
+
+function moduleBlocks (modulesDir)
+{
+    return moduleNames.map ((name) =>
+    {
+        const code = wrapModule (name, joinModuleFiles (path.join (modulesDir, name)));
+        checkRawText (code, "script", "module " + name);
+        return "<script type=\"text/plain\" id=\"code-" + name + "\">" + code + "</script>";
+    }).join ("\n");
+}
+
+function jsonBlocks (dataDir)
+{
+    return jsonBlockIds.map ((id) =>
+    {
+        const file = path.join (dataDir, id + ".json");
+        const text = stripFinalNewline (fs.readFileSync (file, "utf8")).trim();
+        let value;
+
+        try
+        {
+            value = JSON.parse (text);
+        }
+        catch (error)
+        {
+            throw new Error (file + " is not valid JSON: " + error.message);
+        }
+
+        if (value === null || typeof value !== "object" || Array.isArray (value))
+            throw new Error (file + " must hold one JSON object");
+
+        checkRawText (text, "script", file);
+        return "<script type=\"application/json\" id=\"" + id + "\">" + text + "</script>";
+    }).join ("\n");
+}
+
+function includedFile (pageDir, relative)
+{
+    const file = path.resolve (pageDir, relative);
+
+    if (path.relative (pageDir, file).startsWith (".."))
+        throw new Error ("placeholder " + relative + " points outside the page folder");
+
+    const text = stripFinalNewline (fs.readFileSync (file, "utf8"));
+    const element = relative.endsWith (".css") ? "style" : "script";
+    return checkRawText (text, element, relative);
+}
+
+// options: pageDir (folder of shell.html), and optionally modulesDir and
+// dataDir (default: pageDir/modules and pageDir/data). Returns the document.
+function assemblePage (options)
+{
+    const pageDir = path.resolve (options.pageDir);
+    const modulesDir = options.modulesDir || path.join (pageDir, "modules");
+    const dataDir = options.dataDir || path.join (pageDir, "data");
+    const shell = fs.readFileSync (path.join (pageDir, "shell.html"), "utf8");
+
+    return shell.split ("\n").map ((line) =>
+    {
+        const placeholder = /^@@(.+)@@$/.exec (line);
+
+        if (placeholder === null)
+            return line;
+
+        if (placeholder[1] === "json-blocks")
+            return jsonBlocks (dataDir);
+
+        if (placeholder[1] === "module-blocks")
+            return moduleBlocks (modulesDir);
+
+        return includedFile (pageDir, placeholder[1]);
+    }).join ("\n");
+}
+
+module.exports = { assemblePage, wrapModule, moduleNames, jsonBlockIds };

@@ -1,0 +1,38 @@
+// Writes the X display's screen to a PNG file and says whether a region of it
+// shows something other than one plain colour:
+//   torvel_x11_screenshot OUT.png RRGGBB X Y WIDTH HEIGHT
+// Exit 0: at least 90 % of the region differs from that colour and from
+// black; 1: it does not; 2: no screenshot or bad arguments.
+
+#include "X11Screenshot.h"
+
+#include <cstdio>
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+
+    if (argc != 7)
+        return 2;
+
+    const auto image = takeX11Screenshot();
+
+    if (! image.isValid() || ! writePng (image, juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])))
+        return 2;
+
+    const auto plain = juce::Colour (0xff000000u | (juce::uint32) juce::String (argv[2]).getHexValue32());
+    const auto region = juce::Rectangle<int> (atoi (argv[3]), atoi (argv[4]), atoi (argv[5]), atoi (argv[6]))
+                            .getIntersection (image.getBounds());
+    int sampled = 0, shown = 0;
+
+    for (int y = region.getY(); y < region.getBottom(); y += 3)
+        for (int x = region.getX(); x < region.getRight(); x += 3)
+        {
+            const auto colour = image.getPixelAt (x, y);
+            ++sampled;
+            shown += (colour != plain && colour != juce::Colours::black) ? 1 : 0;
+        }
+
+    std::printf ("%d of %d sampled pixels differ from #%s\n", shown, sampled, argv[2]);
+    return sampled > 0 && shown * 10 >= sampled * 9 ? 0 : 1;
+}

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The standalone program opens its editor, the web view helper starts beside
+# it and the page is drawn inside the editor (not just the editor's own plain
+# background); quitting the program ends the helper too.
+# Usage: standalone_shows_page.sh APP SCREENSHOT_TOOL OUT.png
+set -euo pipefail
+
+if [ "${1:-}" != "--on-display" ]; then
+    exec "$(dirname "$0")/under_xvfb.sh" --screen 2560x1600x24 "$0" --on-display "$@"
+fi
+app=$2
+shot_tool=$3
+out=$4
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME="$home"
+
+"$app" &
+pid=$!
+
+fail() {
+    echo "$1"
+    kill -9 "$pid" 2>/dev/null || true
+    exit 1
+}
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^TORVEL$' | head -1) || true
+[ -n "$window" ] || fail "no TORVEL window appeared"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
+
+# The middle of the window lies inside the editor, below the title bar and
+# the standalone's notice; the editor paints #101112 there until the page shows.
+shown=0
+for _ in $(seq 1 60); do
+    if "$shot_tool" "$out" 101112 $((X + WIDTH / 4)) $((Y + HEIGHT / 3)) $((WIDTH / 2)) $((HEIGHT / 3)); then
+        shown=1
+        break
+    fi
+    sleep 0.5
+done
+[ "$shown" = 1 ] || fail "the page never appeared in the editor (see $out)"
+
+helper=$(pgrep -P "$pid" -x torvel-webview- || true)
+[ -n "$helper" ] || fail "no web view helper runs as the program's child"
+
+kill -INT "$pid"
+for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not quit within 10 s"
+wait "$pid"
+
+for _ in $(seq 1 50); do
+    kill -0 "$helper" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$helper" 2>/dev/null; then
+    kill -9 "$helper"
+    echo "the web view helper outlived the program"
+    exit 1
+fi
+echo "page shown, program and helper quit cleanly"
