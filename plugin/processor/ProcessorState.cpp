@@ -150,8 +150,9 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
             parameter->setValueNotifyingHost (target);
     }
 
-    const int program = restored.getProperty ("program", presetInfo.program.load());
-    presetInfo.program.store (juce::jlimit (0, numFactoryPresets - 1, program));
+    // Read wide, so that a huge number clamps rather than wraps.
+    const juce::int64 program = restored.getProperty ("program", presetInfo.program.load());
+    presetInfo.program.store ((int) juce::jlimit ((juce::int64) 0, (juce::int64) numFactoryPresets - 1, program));
 
     const auto chain = restored.getProperty ("chain", params::stageNames.joinIntoString (",")).toString();
     setChainFromNames (juce::StringArray::fromTokens (chain, ",", {}));
@@ -166,7 +167,9 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
             presetInfo.view = view;
     }
 
-    editorWidth.store (restored.getProperty ("editorWidth", 0));
+    const juce::int64 width = restored.getProperty ("editorWidth", 0);
+    editorWidth.store ((int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                                           (juce::int64) std::numeric_limits<int>::max(), width));
     stateRevision.fetch_add (1);
 }
 } // namespace torvel

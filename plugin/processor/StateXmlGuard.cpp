@@ -1,5 +1,8 @@
 #include "StateXmlGuard.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace torvel
 {
 namespace
@@ -77,12 +80,15 @@ namespace
 
         enum class Tag { broken, open, empty };
 
-        // From the '<' of a start tag to just past its '>' or "/>".
-        Tag startTag() noexcept
+        // From the '<' of a start tag to just past its '>' or "/>". A repeated
+        // attribute is refused: the framework would keep both and save one.
+        Tag startTag()
         {
             ++pos;
             if (! name())
                 return Tag::broken;
+
+            attributeNames.clear();
 
             for (;;)
             {
@@ -97,8 +103,14 @@ namespace
                     ++pos;
                     return Tag::open;
                 }
+                const auto nameStart = pos;
                 if (! name())
                     return Tag::broken;
+
+                const auto attribute = text.substr (nameStart, pos - nameStart);
+                if (std::find (attributeNames.begin(), attributeNames.end(), attribute) != attributeNames.end())
+                    return Tag::broken;
+                attributeNames.push_back (attribute);
 
                 skipSpace();
                 if (peek() != '=')
@@ -130,6 +142,7 @@ namespace
     private:
         std::string_view text;
         size_t pos = 0;
+        std::vector<std::string_view> attributeNames;
     };
 } // namespace
 

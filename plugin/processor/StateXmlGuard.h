@@ -5,8 +5,8 @@
 namespace torvel
 {
 /** True when the text is one complete XML element, in plain markup (tags with
-    quoted attributes, text, comments, CDATA, an optional declaration) and nested
-    no deeper than maxDepth elements.
+    quoted attributes named once each, text, comments, CDATA, an optional
+    declaration) and nested no deeper than maxDepth elements.
 
     The framework's XML reader recurses once per level, accepts a document cut off
     inside its root tag and expands DTD entities into elements; a saved state runs

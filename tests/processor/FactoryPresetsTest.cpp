@@ -247,8 +247,11 @@ TEST (FactoryPresets, PresetInfoSelectsAProgramOnlyForAFactoryName)
         EXPECT_EQ (processor.presetInfo.view, "main");
     }
 
+    // The program follows a factory name even when the reference itself is unchanged.
     Processor processor;
+    processor.presetInfo.program.store (7);
     EXPECT_FALSE (processor.setPresetInfo ("Factory", "Warm Start"));
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_TRUE (processor.setPresetInfo ("User", "Warm Start"));
 }
 

@@ -164,6 +164,7 @@ TEST (PluginState, UnusableBlocksChangeNothing)
         { "entity defined in a DTD",
           textBlock ("<?xml version=\"1.0\"?><!DOCTYPE TORVEL [<!ENTITY x \"<PARAM id='heat' value='99'/>\">]>"
                      "<TORVEL>&x;</TORVEL>") },
+        { "repeated attribute", textBlock ("<TORVEL><PARAM id=\"heat\" value=\"99\" value=\"1\"/></TORVEL>") },
         { "unquoted attribute", textBlock ("<TORVEL view=adda><PARAM id=\"heat\" value=\"99\"/></TORVEL>") },
     };
 
@@ -203,6 +204,7 @@ TEST (PluginState, RootAttributesRestoreWithTheirDefaultsAndBounds)
         { "program above 24", { { "program", "99" } }, 24, defaultChain, "User", "Mine", "main", 500 },
         { "program below 0", { { "program", "-3" } }, 0, defaultChain, "User", "Mine", "main", 500 },
         { "program in letters", { { "program", "abc" } }, 0, defaultChain, "User", "Mine", "main", 500 },
+        { "program past 32 bits", { { "program", "4294967296" } }, 24, defaultChain, "User", "Mine", "main", 500 },
         { "program missing", { { "program", nullptr } }, 6, defaultChain, "User", "Mine", "main", 500 },
         { "factory name wins", { { "presetKind", "Factory" }, { "preset", "Open Stage" }, { "program", "99" } },
           3, defaultChain, "Factory", "Open Stage", "main", 500 },

@@ -35,6 +35,11 @@ Harness& harness()
     std::abort();
 }
 
+juce::String xmlText (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+}
+
 void restore (torvel::Processor& processor, const juce::MemoryBlock& block)
 {
     processor.setStateInformation (block.getData(), (int) block.getSize());
@@ -73,9 +78,11 @@ void checkInvariants (torvel::Processor& processor)
     juce::MemoryBlock again;
     processor.getStateInformation (again);
     if (again != saved)
-        broken ("a saved state restores to something else");
+        broken ("a saved state restores to something else:\n" + xmlText (saved) + "\nsaved again as\n" + xmlText (again));
 }
 } // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
