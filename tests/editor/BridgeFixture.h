@@ -16,7 +16,7 @@ struct TemporaryFolder
     TemporaryFolder()
     {
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("torvel-editor-test", {}, false);
+                     .getChildFile ("torvel-editor-test-" + juce::Uuid().toString());
         folder.createDirectory();
     }
 

@@ -11,7 +11,7 @@ struct TemporaryHome : ::testing::Environment
 {
     void SetUp() override
     {
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("torvel-home", {}, false);
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("torvel-home-" + juce::Uuid().toString());
         home.createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         unsetenv ("XDG_CONFIG_HOME");

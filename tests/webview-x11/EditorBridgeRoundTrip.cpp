@@ -50,7 +50,7 @@ struct TemporaryHome
     ~TemporaryHome() { folder.deleteRecursively(); }
 
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("torvel-bridge-home", {}, false);
+                            .getChildFile ("torvel-bridge-home-" + juce::Uuid().toString());
 };
 
 class BridgeRoundTrip : private juce::Timer
