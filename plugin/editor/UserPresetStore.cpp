@@ -107,12 +107,15 @@ std::optional<juce::String> UserPresetStore::applyPatch (const juce::String& pat
 
 bool UserPresetStore::write (const juce::String& text) const
 {
-    if (! file.getParentDirectory().createDirectory())
+    // A link stays a link: the file it points at is the one replaced.
+    const auto target = file.isSymbolicLink() ? file.getLinkedTarget() : file;
+
+    if (! target.getParentDirectory().createDirectory())
         return false;
 
     // Written beside the file and renamed over it, so a crash or a full disk
     // mid-write leaves the previous presets in place.
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     const auto bytes = text.toStdString();  // ASCII: the writer escapes everything else
     {
         juce::FileOutputStream out (temporary.getFile());

@@ -172,6 +172,18 @@ TEST (UserPresetStore, WhatCannotBeReadAsPresetsIsNeverOverwritten)
     }
 
     {
+        StoreFixture f;   // a link to the presets elsewhere stays a link
+        const auto elsewhere = f.temporary.folder.getChildFile ("synced/presets.json");
+        elsewhere.getParentDirectory().createDirectory();
+        elsewhere.replaceWithText ("{\"Synced\":{}}");
+        f.file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (elsewhere.createSymbolicLink (f.file, false));
+        EXPECT_EQ (f.patch (good), "{\"Synced\":{},\"New\":{}}");
+        EXPECT_TRUE (f.file.isSymbolicLink());
+        EXPECT_EQ (elsewhere.loadFileAsString(), "{\"Synced\":{},\"New\":{}}");
+    }
+
+    {
         StoreFixture f;   // an empty file holds nothing to lose
         f.put ("");
         EXPECT_EQ (f.patch (good), "{\"New\":{}}");
@@ -191,6 +203,12 @@ TEST (UserPresetStore, PatchesAndStoresOverTheSizeLimitsAreRefused)
         EXPECT_EQ (f.patch (patch), "<void>");
         EXPECT_EQ (f.bytes(), before);
     }
+
+    // A patch may be exactly as long as the limit, not one character more.
+    const juce::String emptyPatch = "{\"del\":[]}";
+    const auto paddedPatch = [&] (int length) { return emptyPatch + juce::String::repeatedString (" ", length - emptyPatch.length()); };
+    EXPECT_EQ (f.patch (paddedPatch (UserPresetStore::maximumPatchLength + 1)), "<void>");
+    EXPECT_EQ (f.patch (paddedPatch (UserPresetStore::maximumPatchLength)), "{\"Kept\":{}}");
 
     // The store text may be exactly as long as the limit, not one character more.
     const juce::String head = "{\"Kept\":{},\"x\":{\"pad\":\"", tail = "\"}}";
