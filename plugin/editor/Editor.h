@@ -12,7 +12,8 @@
 namespace torvel
 {
 /** The plug-in's editor: one web view that shows the embedded page, sized at
-    the faceplate's aspect and kept on that page. */
+    the faceplate's aspect and kept on that page. Its page bridge answers the
+    page's native functions; its 30 Hz timer pushes meters and changes. */
 class Editor : public juce::AudioProcessorEditor,
                private juce::Timer
 {

@@ -79,7 +79,11 @@ void PageBridge::timerTick()
 
     sendEvent ("torvelMeters", makeMeterPayload (processor));
 
-    if (tickCount++ % 2 == 0)
+    // The count only needs its parity: it wraps long before it could overflow.
+    const int count = tickCount;
+    tickCount = (count + 1) & 0x3fffffff;
+
+    if (count % 2 == 0)
         return;
 
     const int revision = processor.stateRevision.load();
