@@ -35,6 +35,7 @@ TEST (NativeFunctions, EveryFunctionAnswersOnceAndUnusableArgumentsChangeNothing
     const std::pair<const char*, const char*> expected[] = {
         { "torvelSetState", "true" }, { "torvelSetParam", "false" }, { "torvelGesture", "true" },
         { "torvelPresets", "null" }, { "torvelPresetAdda", "true" }, { "torvelResize", "1110" },
+        { "torvelClearPeak", "true" }, { "torvelView", "true" },
     };
 
     for (const auto* params : { "[]", "[null]", "[1,2,3]", "[[]]", "[\"x\",{}]", "[true]", "[\"900\"]" })
