@@ -6,6 +6,7 @@
 #include "PageBridge.h"
 #include "PageState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace torvel
