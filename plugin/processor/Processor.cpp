@@ -50,12 +50,7 @@ juce::AudioProcessorEditor* Processor::createEditor()
 //==============================================================================
 int Processor::getNumPrograms() { return 25; }
 int Processor::getCurrentProgram() { return presetInfo.program.load(); }
-void Processor::setCurrentProgram (int) {}                    // TODO: factory programs
-const juce::String Processor::getProgramName (int) { return {}; } // TODO: factory programs
-void Processor::changeProgramName (int, const juce::String&) {}
-
-void Processor::getStateInformation (juce::MemoryBlock&) {}     // TODO: saved state
-void Processor::setStateInformation (const void*, int) {}       // TODO: saved state
+void Processor::changeProgramName (int, const juce::String&) {} // program names are fixed
 
 //==============================================================================
 bool Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
