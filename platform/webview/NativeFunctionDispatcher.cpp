@@ -1,50 +1,11 @@
 #include "NativeFunctionDispatcher.h"
 
+#include "JsonText.h"
+
 #include <atomic>
 
 namespace torvel::web
 {
-
-namespace
-{
-    // The framework's JSON parser recurses once per nesting level, so deeply
-    // nested text would exhaust the stack. Our own messages nest a few levels.
-    constexpr int maximumNesting = 64;
-
-    bool nestsTooDeep (const juce::String& text)
-    {
-        int depth = 0;
-        bool inString = false;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        {
-            const auto c = p.getAndAdvance();
-
-            if (inString)
-            {
-                if (c == '\\' && ! p.isEmpty())
-                    p.getAndAdvance();
-                else if (c == '"')
-                    inString = false;
-            }
-            else if (c == '"')
-            {
-                inString = true;
-            }
-            else if (c == '[' || c == '{')
-            {
-                if (++depth > maximumNesting)
-                    return true;
-            }
-            else if (c == ']' || c == '}')
-            {
-                --depth;
-            }
-        }
-
-        return false;
-    }
-}
 
 NativeFunctionDispatcher::NativeFunctionDispatcher (std::vector<std::pair<juce::Identifier, NativeFunction>> functionsToUse,
                                                     EventSender sendEvent)
@@ -57,7 +18,8 @@ NativeFunctionDispatcher::~NativeFunctionDispatcher() = default;
 
 void NativeFunctionDispatcher::handlePageMessage (const juce::String& text)
 {
-    if (nestsTooDeep (text))
+    // The framework's JSON parser recurses once per nesting level.
+    if (nestsDeeperThan (text, maximumJsonNesting))
         return;
 
     const auto message = juce::JSON::parse (text);

@@ -16,7 +16,6 @@ const char* const Editor::contentSecurityPolicyElement =
 
 namespace
 {
-    constexpr const char* versionText = "1.2.0";
     const juce::Colour background (16, 17, 18);
 
     bool isMakerLink (const juce::String& url)
@@ -31,6 +30,9 @@ namespace
 Editor::Editor (Processor& processorToShow)
     : juce::AudioProcessorEditor (processorToShow),
       processor (processorToShow),
+      bridge (processor, *this, UserPresetStore (UserPresetStore::getUserPresetsFile()),
+              [this] (const juce::Identifier& eventId, const juce::var& payload)
+              { browser.emitEventIfBrowserIsVisible (eventId, payload); }),
       browser (options(), launcher)
 {
     // Read before the size limits below resize the still empty editor: that
@@ -53,44 +55,21 @@ Editor::Editor (Processor& processorToShow)
 
 Editor::~Editor()
 {
+    // The bridge, destroyed after this, ends any gesture the page left open.
     stopTimer();
-
-    // A gesture the page began is never left open in the host.
-    for (const auto& id : openGestures)
-        if (auto* parameter = processor.apvts.getParameter (id))
-            parameter->endChangeGesture();
 }
 
 web::BrowserOptions Editor::options()
 {
-    using Handler = void (Editor::*) (const juce::Array<juce::var>&, web::NativeFunctionCompletion);
-    const std::pair<const char*, Handler> nativeFunctions[] = {
-        { "torvelHello", &Editor::handleHello },
-        { "torvelSetState", &Editor::handleSetState },
-        { "torvelSetParam", &Editor::handleSetParam },
-        { "torvelGesture", &Editor::handleGesture },
-        { "torvelClearPeak", &Editor::handleClearPeak },
-        { "torvelPresets", &Editor::handlePresets },
-        { "torvelPresetAdda", &Editor::handlePresetAdda },
-        { "torvelView", &Editor::handleView },
-        { "torvelResize", &Editor::handleResize },
-    };
-
     auto result = web::BrowserOptions()
                       .withNativeIntegrationEnabled()
                       .withKeepPageLoadedWhenBrowserIsHidden()
                       .withResourceProvider (serveResource)
-                      .withInitialisationData ("torvelPresets", "{}")
-                      .withInitialisationData ("torvelVersion", versionText);
+                      .withInitialisationData ("torvelPresets", UserPresetStore (UserPresetStore::getUserPresetsFile()).startupText())
+                      .withInitialisationData ("torvelVersion", PageBridge::versionText);
 
-    for (const auto& [name, handler] : nativeFunctions)
-    {
-        result = result.withNativeFunction (name, [this, handler = handler] (const juce::Array<juce::var>& args,
-                                                                            web::NativeFunctionCompletion done)
-        {
-            (this->*handler) (args, std::move (done));
-        });
-    }
+    for (auto& [name, function] : bridge.nativeFunctions())
+        result = result.withNativeFunction (name, std::move (function));
 
     return result;
 }
@@ -109,19 +88,8 @@ void Editor::resized()
 
 void Editor::timerCallback()
 {
+    bridge.timerTick();
 }
-
-//==============================================================================
-// The native functions answer with nothing until their state handling is in.
-void Editor::handleHello (const juce::Array<juce::var>&, web::NativeFunctionCompletion done) { done ({}); }
-void Editor::handleSetState (const juce::Array<juce::var>&, web::NativeFunctionCompletion done) { done ({}); }
-void Editor::handleSetParam (const juce::Array<juce::var>&, web::NativeFunctionCompletion done) { done ({}); }
-void Editor::handleGesture (const juce::Array<juce::var>&, web::NativeFunctionCompletion done) { done ({}); }
-void Editor::handleClearPeak (const juce::Array<juce::var>&, web::NativeFunctionCompletion done) { done ({}); }
-void Editor::handlePresets (const juce::Array<juce::var>&, web::NativeFunctionCompletion done) { done ({}); }
-void Editor::handlePresetAdda (const juce::Array<juce::var>&, web::NativeFunctionCompletion done) { done ({}); }
-void Editor::handleView (const juce::Array<juce::var>&, web::NativeFunctionCompletion done) { done ({}); }
-void Editor::handleResize (const juce::Array<juce::var>&, web::NativeFunctionCompletion done) { done ({}); }
 
 //==============================================================================
 Editor::Browser::Browser (const web::BrowserOptions& options, web::LinkLauncher& linkLauncher)

@@ -2,6 +2,7 @@
 
 #include "BrowserComponent.h"
 #include "LinkLauncher.h"
+#include "PageBridge.h"
 #include "Processor.h"
 
 #include <JuceHeader.h>
@@ -11,7 +12,8 @@
 namespace torvel
 {
 /** The plug-in's editor: one web view that shows the embedded page, sized at
-    the faceplate's aspect and kept on that page. */
+    the faceplate's aspect and kept on that page. Its page bridge answers the
+    page's native functions; its 30 Hz timer pushes meters and changes. */
 class Editor : public juce::AudioProcessorEditor,
                private juce::Timer
 {
@@ -58,32 +60,17 @@ public:
     static constexpr int maximumWidth = 2379, maximumHeight = 1488;
     static constexpr double aspectRatio = 1586.0 / 992.0;
 
+    /** The editor's side of the page conversation. */
+    PageBridge& getPageBridge() noexcept { return bridge; }
+
 private:
     web::BrowserOptions options();
     void timerCallback() override;
 
-    void handleHello (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done);
-    void handleSetState (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done);
-    void handleSetParam (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done);
-    void handleGesture (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done);
-    void handleClearPeak (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done);
-    void handlePresets (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done);
-    void handlePresetAdda (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done);
-    void handleView (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done);
-    void handleResize (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done);
-
     Processor& processor;
     web::SystemLinkLauncher launcher;
+    PageBridge bridge;   // before the browser: the browser's options call into it
     Browser browser;
-    juce::StringArray openGestures;
-    juce::var sentState;
-    juce::var sentAdda;
-    juce::String sentStateJson;
-    juce::String sentAddaJson;
-    juce::String sentView;
-    int seenRevision = -1;
-    int tickCount = 0;
-    bool pageReady = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

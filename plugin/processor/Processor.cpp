@@ -50,12 +50,7 @@ juce::AudioProcessorEditor* Processor::createEditor()
 //==============================================================================
 int Processor::getNumPrograms() { return 25; }
 int Processor::getCurrentProgram() { return presetInfo.program.load(); }
-void Processor::setCurrentProgram (int) {}                    // TODO: factory programs
-const juce::String Processor::getProgramName (int) { return {}; } // TODO: factory programs
-void Processor::changeProgramName (int, const juce::String&) {}
-
-void Processor::getStateInformation (juce::MemoryBlock&) {}     // TODO: saved state
-void Processor::setStateInformation (const void*, int) {}       // TODO: saved state
+void Processor::changeProgramName (int, const juce::String&) {} // program names are fixed
 
 //==============================================================================
 bool Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -70,33 +65,12 @@ bool Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
 //==============================================================================
 void Processor::prepareToPlay (double sampleRate, int)
 {
-    // TODO: the engine's full preparation (resamplers, limiter, meters, latency rings).
+    // Only the rate matters: the block loop works in sub-blocks of at most 256
+    // samples and the engine sizes everything for that.
     engine.settings = captureSettings();
-    engine.sampleRate = sampleRate;
-    engine.config = ProcessingConfig::fromSettings (engine.settings, sampleRate);
-    engine.pendingConfig = engine.config;
-
-    setLatencySamples (engine.config.latencyLock ? engine.lockedLatency() : engine.currentLatency (engine.config));
+    engine.prepareForRate (sampleRate);
+    setLatencySamples (engine.reportedLatency (engine.config));
     prepared.store (true);
-}
-
-void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    processSamples (buffer);
-}
-
-void Processor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
-{
-    processSamples (buffer);
-}
-
-template <typename Sample>
-void Processor::processSamples (juce::AudioBuffer<Sample>& buffer)
-{
-    for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
-
-    // TODO: the block loop; until it lands the input passes through untouched.
 }
 
 //==============================================================================

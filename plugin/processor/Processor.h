@@ -56,6 +56,20 @@ public:
     int computeLatencySamples() const;
 
     //==============================================================================
+    /** The factory preset's value for a parameter, in the parameter's units; the
+        parameter's default when the preset does not name it or the index is not a preset's. */
+    float factoryPresetValue (int index, const juce::RangedAudioParameter& parameter) const;
+
+    /** Pushes a factory preset to the parameters as host-visible changes. With
+        allSections off only the AD/DA and SLAM! parameters move; with it on every
+        parameter but the excluded seven moves and the chain order is reset. */
+    void applyFactoryPreset (int index, bool allSections);
+
+    /** Records the current preset reference; a factory preset's name also selects
+        its program. Returns true when the kind or the name changed. */
+    bool setPresetInfo (const juce::String& kind, const juce::String& name);
+
+    //==============================================================================
     struct PresetInfo
     {
         juce::SpinLock lock;         // guards name, kind and view
@@ -82,6 +96,9 @@ private:
     void processSamples (juce::AudioBuffer<Sample>& buffer);
 
     float rawValue (params::Raw which) const noexcept;
+
+    // A restored value that is no finite number takes its parameter's default.
+    void replaceUnreadableParameterValues (juce::ValueTree& state) const;
 
     // Each parameter's default in parameter units: what a non-finite raw value reads as.
     std::array<float, params::numParameters> rawDefaults {};

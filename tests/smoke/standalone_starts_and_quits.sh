@@ -5,7 +5,8 @@
 set -euo pipefail
 
 if [ "${1:-}" != "--on-display" ]; then
-    exec xvfb-run -a -s "-screen 0 2560x1600x24" "$0" --on-display "$@"
+    here=$(cd "$(dirname "$0")" && pwd)
+    exec "$here/../webview-x11/under_xvfb.sh" --screen 2560x1600x24 "$0" --on-display "$@"
 fi
 app=$2
 

@@ -8,6 +8,7 @@
 #include "BrowserComponent.h"
 #include "Editor.h"
 #include "PageScript.h"
+#include "RoundTripSupport.h"
 #include "X11Screenshot.h"
 
 #include <cstdio>
@@ -86,18 +87,7 @@ struct TestBrowser : BrowserComponent
     std::function<void (const juce::String&)> onLoaded = [] (const juce::String&) {};
 };
 
-struct Check
-{
-    juce::StringArray failures;
-
-    void expect (bool condition, const juce::String& what)
-    {
-        std::printf ("%s %s\n", condition ? "ok  " : "FAIL", what.toRawUTF8());
-
-        if (! condition)
-            failures.add (what);
-    }
-};
+using torvel::testing::Check;
 
 class RoundTrip : private juce::Timer
 {
@@ -205,33 +195,17 @@ private:
 }
 
 // A whole application, as the standalone program is one.
-class RoundTripApplication : public juce::JUCEApplicationBase
+struct RoundTripApplication : torvel::testing::RoundTripApplication
 {
-public:
-    const juce::String getApplicationName() override { return "web view round trip"; }
-    const juce::String getApplicationVersion() override { return "1"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
-    void anotherInstanceStarted (const juce::String&) override {}
-    void suspended() override {}
-    void resumed() override {}
-    void systemRequestedQuit() override { quit(); }
-    void unhandledException (const std::exception*, const juce::String&, int) override {}
-
-    void initialise (const juce::String& commandLine) override
+    RoundTripApplication()
+        : torvel::testing::RoundTripApplication ("web view round trip", [] (const juce::String& commandLine, std::function<void (int)> finish)
+          {
+              const auto name = commandLine.trim().unquoted();
+              const auto shot = juce::File::getCurrentWorkingDirectory().getChildFile (name.isEmpty() ? "webview-round-trip.png" : name);
+              return std::make_shared<RoundTrip> (shot, std::move (finish));
+          })
     {
-        const auto name = commandLine.trim().unquoted();
-        const auto shot = juce::File::getCurrentWorkingDirectory().getChildFile (name.isEmpty() ? "webview-round-trip.png" : name);
-        roundTrip = std::make_unique<RoundTrip> (shot, [this] (int result)
-        {
-            setApplicationReturnValue (result);
-            quit();
-        });
     }
-
-    void shutdown() override { roundTrip.reset(); }
-
-private:
-    std::unique_ptr<RoundTrip> roundTrip;
 };
 
 START_JUCE_APPLICATION (RoundTripApplication)

@@ -1,0 +1,160 @@
+// The level meter and the true-peak limiter, each per stereo sample, timed in
+// the same run as libebur128 measuring short-term loudness and true peak over
+// the same material in the same 256-frame chunks. The material is loud and
+// dense (peaks around +6 dBTP), so the limiter's detectors rarely skip.
+#include "metering/LevelMeter.h"
+#include "output/TruePeakLimiter.h"
+
+#include <benchmark/benchmark.h>
+#include <ebur128.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr size_t frames = 48000;
+constexpr size_t chunk = 256;
+
+struct Material
+{
+    std::vector<double> left, right, interleaved;
+
+    Material()
+    {
+        std::mt19937 generator (17);
+        std::normal_distribution<double> gaussian (0.0, 0.5);
+        left.resize (frames);
+        right.resize (frames);
+        double l = 0.0, r = 0.0;
+        for (size_t i = 0; i < frames; ++i)
+        {
+            // Gently low-passed noise: most of its energy in the audible band.
+            l = 0.6 * l + gaussian (generator);
+            r = 0.6 * r + gaussian (generator);
+            left[i] = std::clamp (l, -2.0, 2.0);
+            right[i] = std::clamp (r, -2.0, 2.0);
+        }
+        for (size_t i = 0; i < frames; ++i)
+        {
+            interleaved.push_back (left[i]);
+            interleaved.push_back (right[i]);
+        }
+    }
+};
+
+const Material& material()
+{
+    static const Material m;
+    return m;
+}
+
+// One pass over the material in 256-frame chunks through each of the three.
+void meterPass (torvel::LevelMeter& meter, const Material& m)
+{
+    for (size_t position = 0; position < frames; position += chunk)
+        meter.process (m.left.data() + position, m.right.data() + position, (int) std::min (chunk, frames - position));
+    benchmark::DoNotOptimize (meter.lufs.load());
+}
+
+void libraryPass (ebur128_state* st, const Material& m)
+{
+    for (size_t position = 0; position < frames; position += chunk)
+        ebur128_add_frames_double (st, m.interleaved.data() + 2 * position, std::min (chunk, frames - position));
+    double peak = 0.0;
+    ebur128_prev_true_peak (st, 0, &peak);
+    benchmark::DoNotOptimize (peak);
+}
+
+void limiterPass (torvel::TruePeakLimiter& limiter, const Material& m, std::vector<double>& left, std::vector<double>& right)
+{
+    for (size_t position = 0; position < frames; position += chunk)
+    {
+        const auto n = std::min (chunk, frames - position);
+        std::copy_n (m.left.data() + position, n, left.data());
+        std::copy_n (m.right.data() + position, n, right.data());
+        limiter.process (left.data(), right.data(), (int) n);
+        benchmark::DoNotOptimize (left.data());
+    }
+}
+
+void perStereoSample (benchmark::State& state)
+{
+    state.counters["per_stereo_sample"] = benchmark::Counter ((double) frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void levelMeter (benchmark::State& state)
+{
+    const auto& m = material();
+    torvel::LevelMeter meter;
+    meter.prepare (sampleRate);
+    for (auto _ : state)
+        meterPass (meter, m);
+    perStereoSample (state);
+}
+BENCHMARK (levelMeter);
+
+void libebur128ShortTermAndTruePeak (benchmark::State& state)
+{
+    const auto& m = material();
+    auto* st = ebur128_init (2, (unsigned long) sampleRate, EBUR128_MODE_S | EBUR128_MODE_TRUE_PEAK);
+    for (auto _ : state)
+        libraryPass (st, m);
+    ebur128_destroy (&st);
+    perStereoSample (state);
+}
+BENCHMARK (libebur128ShortTermAndTruePeak);
+
+void truePeakLimiter (benchmark::State& state)
+{
+    const auto& m = material();
+    torvel::TruePeakLimiter limiter;
+    limiter.prepare (sampleRate);
+    limiter.target = 0.9886;
+    std::vector<double> left (chunk), right (chunk);
+    for (auto _ : state)
+        limiterPass (limiter, m, left, right);
+    perStereoSample (state);
+}
+BENCHMARK (truePeakLimiter);
+
+// The three passes interleaved in every iteration, so a busy machine slows
+// them alike: the ratios to the library are the figures to quote.
+void sideBySide (benchmark::State& state)
+{
+    const auto& m = material();
+    torvel::LevelMeter meter;
+    meter.prepare (sampleRate);
+    torvel::TruePeakLimiter limiter;
+    limiter.prepare (sampleRate);
+    limiter.target = 0.9886;
+    auto* st = ebur128_init (2, (unsigned long) sampleRate, EBUR128_MODE_S | EBUR128_MODE_TRUE_PEAK);
+    std::vector<double> left (chunk), right (chunk);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration meterTime {}, libraryTime {}, limiterTime {};
+    for (auto _ : state)
+    {
+        auto start = Clock::now();
+        libraryPass (st, m);
+        libraryTime += Clock::now() - start;
+
+        start = Clock::now();
+        meterPass (meter, m);
+        meterTime += Clock::now() - start;
+
+        start = Clock::now();
+        limiterPass (limiter, m, left, right);
+        limiterTime += Clock::now() - start;
+    }
+    ebur128_destroy (&st);
+
+    const auto library = (double) libraryTime.count();
+    state.counters["meter_over_library"] = (double) meterTime.count() / library;
+    state.counters["limiter_over_library"] = (double) limiterTime.count() / library;
+}
+BENCHMARK (sideBySide)->Unit (benchmark::kMillisecond);
+} // namespace

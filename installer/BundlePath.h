@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace vek::app
+{
+
+/** Turns a path below a bundle, as an archive entry or a folder walk names it
+    ("Contents/x86_64-linux/Torvel.so", "/" separated), into its segments, or
+    nothing when it could reach outside the bundle or name something other than
+    what it says: a leading "/" or "~", an empty or "." segment, ".." anywhere
+    (also inside a name such as "a..b") or ":". A folder entry may end with "/".
+    The empty path stands for the bundle itself.
+*/
+std::optional<juce::StringArray> segmentsBelowBundle (const juce::String& relativePath, bool isFolderEntry);
+
+/** Longest path below a bundle that is accepted, in bytes. Real bundles stay
+    far below it; it bounds the framework's recursive folder creation.
+*/
+inline constexpr size_t longestPathBelowBundle = 1024;
+
+/** The stored name of an archive entry with every "\" turned into "/", or an
+    empty text when the stored bytes are not valid UTF-8 or hold control
+    characters: the framework's path functions are not safe on such text.
+*/
+juce::String archiveEntryName (const juce::String& storedName);
+
+/** Whether the stored bytes of a name (with "\" read as "/") lie under prefix:
+    equal to it or continuing with "/". Works on names archiveEntryName refuses.
+*/
+bool storedNameIsBelow (const juce::String& storedName, const juce::String& prefix);
+
+/** Whether a bundle name is one plain, safe path segment. */
+bool isSafeBundleName (const juce::String& name);
+
+/** The file that segments name below root, built without the framework's
+    home-folder expansion of a leading "~"; nothing unless it lies inside root
+    (or is root itself, for no segments).
+*/
+std::optional<juce::File> fileBelow (const juce::File& root, const juce::StringArray& segments);
+
+} // namespace vek::app

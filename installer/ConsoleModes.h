@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdio>
+
+namespace vek::app
+{
+
+class Payload;
+
+/** Exit codes of the console modes. */
+namespace exitcode
+{
+    constexpr int ok = 0;
+    constexpr int installFailed = 1;   // install: at least one bundle failed
+    constexpr int noProduct = 3;       // verify or install: no valid product configuration
+    constexpr int broken = 4;          // verify: no bundle, or a broken one
+}
+
+/** Opens the file named by "--payload-file" in the payload. Returns the console
+    line that says why it cannot be used, or an empty text when it is in force.
+*/
+juce::String openPayloadFile (Payload& payload, const juce::File& file);
+
+/** Verify mode: names the payload mode and the product, then reads every
+    bundle through, one line each; returns the exit code.
+*/
+int runVerify (const Payload& payload, std::FILE* out);
+
+/** Install mode: installs every bundle below root (the home folder when
+    empty), standalone applications only when asked; one line each; returns the
+    exit code. Never refreshes the Audio Unit registry.
+*/
+int runInstall (const Payload& payload, const juce::File& root, bool standalone, std::FILE* out);
+
+} // namespace vek::app

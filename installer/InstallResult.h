@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vek::app
+{
+
+/** What installing or verifying one bundle did: files and bytes written (or
+    read, when verifying), and whether the bundle is whole.
+*/
+struct InstallResult
+{
+    bool ok = false;
+    int files = 0;
+    juce::int64 bytes = 0;
+};
+
+} // namespace vek::app

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vek::app
+{
+
+/** The installer program: with "--verify-payload" or "--install" it works as a
+    console tool, prints its report and quits with an exit code; otherwise it
+    opens its window.
+*/
+class InstallerApplication : public juce::JUCEApplication
+{
+public:
+    InstallerApplication();
+    ~InstallerApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+    /** The main window, 980 x 600, not resizable. */
+    class Window : public juce::DocumentWindow
+    {
+    public:
+        explicit Window (const juce::String& title);
+        void closeButtonPressed() override;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Window)
+    };
+
+private:
+    void finishConsoleMode (int exitCode);
+
+    std::unique_ptr<Window> mainWindow;
+};
+
+} // namespace vek::app

@@ -1,0 +1,3 @@
+#include "InstallerApplication.h"
+
+START_JUCE_APPLICATION (vek::app::InstallerApplication)

@@ -1,0 +1,150 @@
+#include "Payload.h"
+
+#include "BundlePath.h"
+#include "PayloadTrailer.h"
+#include "SafeFiles.h"
+
+namespace vek::app
+{
+
+namespace
+{
+    // On macOS the resources sit inside the application bundle; on Linux the
+    // program is a plain executable and its resources folder lies beside it.
+    juce::File defaultResourcesFolder()
+    {
+       #if JUCE_MAC
+        return juce::File::getSpecialLocation (juce::File::currentApplicationFile).getChildFile ("Contents/Resources");
+       #else
+        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("Resources");
+       #endif
+    }
+}
+
+Payload& Payload::get()
+{
+    // Both statics are initialised once, in order, safely against concurrent first calls.
+    static Payload payload (defaultResourcesFolder());
+    [[maybe_unused]] static const bool openedOwnExecutable
+        = payload.open (juce::File::getSpecialLocation (juce::File::currentExecutableFile), false);
+    return payload;
+}
+
+Payload::Payload (const juce::File& resourcesFolder)
+    : resources (resourcesFolder)
+{
+}
+
+Payload::~Payload() = default;
+
+bool Payload::open (const juce::File& file, bool allowWholeFile)
+{
+    if (! safefiles::isRegularFile (file))
+        return false;
+
+    std::optional<juce::Range<juce::int64>> region;
+
+    {
+        juce::FileInputStream carrier (file);
+
+        if (carrier.openedOk())
+            region = findPayloadTrailer (carrier);
+    }
+
+    if (! region.has_value())
+    {
+        if (! allowWholeFile)
+            return false;
+
+        region = juce::Range<juce::int64> (0, file.getSize());
+    }
+
+    auto zip = std::make_unique<juce::ZipFile> (new Region (file, region->getStart(), region->getLength()));
+
+    if (zip->getNumEntries() < 1)
+        return false;
+
+    archive = std::move (zip);
+    return true;
+}
+
+juce::MemoryBlock Payload::read (const juce::String& name) const
+{
+    std::unique_ptr<juce::InputStream> in;
+    juce::int64 size = 0;
+
+    if (archive != nullptr)
+    {
+        int index = -1;
+
+        for (int i = 0; i < archive->getNumEntries() && index < 0; ++i)
+        {
+            // Compared as plain text only, and exactly as stored.
+            const auto& stored = archive->getEntry (i)->filename;
+
+            if (archiveEntryName (stored) == name && ! stored.containsChar ('\\'))
+                index = i;
+        }
+
+        if (index < 0)
+            return {};
+
+        size = archive->getEntry (index)->uncompressedSize;
+
+        if (size <= (juce::int64) maximumReadSize)
+            in.reset (archive->createStreamForEntry (index));
+    }
+    else
+    {
+        const auto file = resources.getChildFile (name);
+
+        if (! safefiles::isRegularFile (file))
+            return {};
+
+        size = file.getSize();
+
+        if (size <= (juce::int64) maximumReadSize)
+            in = file.createInputStream();
+    }
+
+    if (in == nullptr)
+        return {};
+
+    juce::MemoryOutputStream out ((size_t) size);
+    juce::int64 count = 0;
+
+    if (! safefiles::copyExactly (*in, &out, size, count))
+        return {};
+
+    return out.getMemoryBlock();
+}
+
+//==============================================================================
+Payload::Region::Region (const juce::File& f, juce::int64 s, juce::int64 l)
+    : file (f), start (s), length (l)
+{
+}
+
+Payload::Region::~Region() = default;
+
+juce::InputStream* Payload::Region::createInputStream()
+{
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+
+    if (! stream->openedOk())
+        return nullptr;
+
+    return new juce::SubregionStream (stream.release(), start, length, true);
+}
+
+juce::InputStream* Payload::Region::createInputStreamFor (const juce::String&)
+{
+    return nullptr;
+}
+
+juce::int64 Payload::Region::hashCode() const
+{
+    return file.hashCode64() ^ start;
+}
+
+} // namespace vek::app

@@ -1,0 +1,78 @@
+#include "SafeFiles.h"
+
+#include <filesystem>
+
+namespace vek::app::safefiles
+{
+
+namespace
+{
+    std::filesystem::path toPath (const juce::File& file)
+    {
+        return std::filesystem::path (file.getFullPathName().toStdString());
+    }
+}
+
+bool existsNoFollow (const juce::File& path)
+{
+    std::error_code error;
+    return std::filesystem::exists (std::filesystem::symlink_status (toPath (path), error));
+}
+
+bool isSymbolicLinkNoFollow (const juce::File& path)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink (std::filesystem::symlink_status (toPath (path), error));
+}
+
+bool isRegularFile (const juce::File& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (toPath (path), error);
+}
+
+bool removeTree (const juce::File& path)
+{
+    std::error_code error;
+    std::filesystem::remove_all (toPath (path), error);
+    return ! error && ! existsNoFollow (path);
+}
+
+bool renameNoFollow (const juce::File& from, const juce::File& to)
+{
+    std::error_code error;
+    std::filesystem::rename (toPath (from), toPath (to), error);
+    return ! error;
+}
+
+bool copyExactly (juce::InputStream& in, juce::OutputStream* out, juce::int64 expected, juce::int64& count)
+{
+    constexpr int chunkSize = 65536;
+    juce::HeapBlock<char> buffer ((size_t) chunkSize);
+    count = 0;
+
+    for (;;)
+    {
+        // Ask for one byte beyond what is expected, so a longer stream shows.
+        const auto wanted = (int) juce::jmin ((juce::int64) chunkSize, expected - count + 1);
+        const auto got = in.read (buffer.get(), wanted);
+
+        if (got <= 0)
+            break;
+
+        if (count + got > expected)
+        {
+            count += got;
+            return false;
+        }
+
+        if (out != nullptr && ! out->write (buffer.get(), (size_t) got))
+            return false;
+
+        count += got;
+    }
+
+    return count == expected;
+}
+
+} // namespace vek::app::safefiles

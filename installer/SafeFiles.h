@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vek::app
+{
+
+/** File-system helpers that look at links themselves rather than through them,
+    so a link planted in a bundle or at a destination is never followed.
+*/
+namespace safefiles
+{
+    /** True when anything (even a dangling link) is at the path. */
+    bool existsNoFollow (const juce::File& path);
+
+    bool isSymbolicLinkNoFollow (const juce::File& path);
+
+    /** True for a regular file (links followed): never a fifo or device that
+        would block or never end when read.
+    */
+    bool isRegularFile (const juce::File& path);
+
+    /** Removes a file, a link (not what it points to) or a whole tree without
+        following links inside it. True when nothing is left.
+    */
+    bool removeTree (const juce::File& path);
+
+    /** Renames within one folder (one file system) without following links. */
+    bool renameNoFollow (const juce::File& from, const juce::File& to);
+
+    /** Copies at most `expected` bytes and fails when the input is longer or
+        shorter than that; `count` receives the bytes taken from the input,
+        `out` may be null to only read. Never writes past `expected`.
+    */
+    bool copyExactly (juce::InputStream& in, juce::OutputStream* out, juce::int64 expected, juce::int64& count);
+}
+
+} // namespace vek::app

@@ -1,0 +1,164 @@
+#include "PageBridge.h"
+
+#include "MeterPayload.h"
+#include "PageState.h"
+
+#include <cmath>
+
+namespace torvel
+{
+PageBridge::PageBridge (Processor& processorToUse, juce::Component& viewToResize,
+                        UserPresetStore presetStore, EventSender sender)
+    : processor (processorToUse), view (viewToResize), presets (std::move (presetStore)), sendEvent (std::move (sender))
+{
+}
+
+PageBridge::~PageBridge()
+{
+    // A gesture the page began is never left open in the host.
+    for (const auto& id : openGestures)
+        if (auto* parameter = processor.apvts.getParameter (id))
+            parameter->endChangeGesture();
+}
+
+std::vector<std::pair<juce::Identifier, web::NativeFunction>> PageBridge::nativeFunctions()
+{
+    using Handler = void (PageBridge::*) (const juce::Array<juce::var>&, web::NativeFunctionCompletion);
+    const std::pair<const char*, Handler> handlers[] = {
+        { "torvelHello", &PageBridge::handleHello },
+        { "torvelSetState", &PageBridge::handleSetState },
+        { "torvelSetParam", &PageBridge::handleSetParam },
+        { "torvelGesture", &PageBridge::handleGesture },
+        { "torvelClearPeak", &PageBridge::handleClearPeak },
+        { "torvelPresets", &PageBridge::handlePresets },
+        { "torvelPresetAdda", &PageBridge::handlePresetAdda },
+        { "torvelView", &PageBridge::handleView },
+        { "torvelResize", &PageBridge::handleResize },
+    };
+
+    std::vector<std::pair<juce::Identifier, web::NativeFunction>> functions;
+
+    for (const auto& [name, handler] : handlers)
+        functions.emplace_back (name, [this, handler = handler] (const juce::Array<juce::var>& args,
+                                                                 web::NativeFunctionCompletion done)
+        {
+            (this->*handler) (args, std::move (done));
+        });
+
+    return functions;
+}
+
+//==============================================================================
+juce::var PageBridge::helloReply()
+{
+    auto* hello = new juce::DynamicObject();
+    juce::var reply (hello);
+
+    hello->setProperty ("state", uiState (processor));
+    hello->setProperty ("adda", addaState (processor));
+    hello->setProperty ("factory", factoryList (processor));
+    sentView = currentView (processor);
+    hello->setProperty ("view", sentView);
+    hello->setProperty ("version", versionText);
+    hello->setProperty ("host", juce::String (juce::PluginHostType().getHostDescription()));
+    hello->setProperty ("format", juce::String (juce::AudioProcessor::getWrapperTypeDescription (processor.wrapperType)));
+
+    // Copies: the remembered state is edited in place later, the reply is not.
+    sentState = hello->getProperty ("state").clone();
+    sentAdda = hello->getProperty ("adda").clone();
+    sentStateJson = singleLineJson (sentState);
+    sentAddaJson = singleLineJson (sentAdda);
+    seenRevision = processor.stateRevision.load();
+    return reply;
+}
+
+void PageBridge::timerTick()
+{
+    if (! pageReady)
+        return;
+
+    sendEvent ("torvelMeters", makeMeterPayload (processor));
+
+    // The count only needs its parity: it wraps long before it could overflow.
+    const int count = tickCount;
+    tickCount = (count + 1) & 0x3fffffff;
+
+    if (count % 2 == 0)
+        return;
+
+    const int revision = processor.stateRevision.load();
+    const bool revisionMoved = revision != seenRevision;
+    seenRevision = revision;
+
+    sendIfChanged ("torvelState", uiState (processor), sentState, sentStateJson, revisionMoved);
+    sendIfChanged ("torvelAdda", addaState (processor), sentAdda, sentAddaJson, revisionMoved);
+
+    if (revisionMoved)
+    {
+        const auto processorView = currentView (processor);
+
+        if (processorView != sentView)
+        {
+            sentView = processorView;
+            sendEvent ("torvelView", processorView);
+        }
+    }
+}
+
+void PageBridge::sendIfChanged (const juce::Identifier& eventId, const juce::var& value,
+                                juce::var& sent, juce::String& sentJson, bool force)
+{
+    const auto json = singleLineJson (value);
+
+    if (force || json != sentJson)
+    {
+        // Remembered whether or not the event gets through: a hidden page
+        // catches up from the next change on.
+        sent = value;
+        sentJson = json;
+        sendEvent (eventId, value);
+    }
+}
+
+//==============================================================================
+void PageBridge::setParam (const juce::String& id, float value)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+
+    if (parameter == nullptr)
+        return;
+
+    const float target = juce::jlimit (0.0f, 1.0f, parameter->convertTo0to1 (value));
+
+    if (! (std::abs (target - parameter->getValue()) >= 0.000001f))
+        return;
+
+    if (openGestures.contains (id))
+    {
+        parameter->setValueNotifyingHost (target);
+        return;
+    }
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (target);
+    parameter->endChangeGesture();
+}
+
+void PageBridge::setChoice (const juce::String& id, const juce::StringArray& names, const juce::var& value)
+{
+    if (! value.isString())
+        return;
+
+    const int index = names.indexOf (value.toString(), false);
+
+    if (index >= 0)
+        setParam (id, (float) index);
+}
+
+void PageBridge::notifyHostOfPresetChange()
+{
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails {}
+                                     .withProgramChanged (true)
+                                     .withNonParameterStateChanged (true));
+}
+} // namespace torvel

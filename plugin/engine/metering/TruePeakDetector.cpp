@@ -1,0 +1,142 @@
+#include "TruePeakDetector.h"
+
+#include "BesselI0.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace torvel
+{
+namespace
+{
+// The detectors' window uses exactly the first 50 terms of the I0 series.
+double besselI0FiftyTerms (double x) noexcept
+{
+    return besselI0Series (x, 49, 0.0);
+}
+} // namespace
+
+template <int P, int T, double C, double S, double H, double Beta>
+void TruePeakDetector<P, T, C, S, H, Beta>::design() noexcept
+{
+    table = {};
+    tapMajor = {};
+    bound = 0.0;
+    reset();
+
+    const auto pi = std::numbers::pi;
+    const auto windowNorm = besselI0FiftyTerms (Beta);
+    for (int p = 0; p < P; ++p)
+    {
+        auto& phase = table[(size_t) p];
+        auto sum = 0.0;
+        for (int j = 0; j < T; ++j)
+        {
+            const auto t = p + P * j - C;
+            const auto x = t * S;
+            const auto sinc = std::abs (x) < 1.0e-12 ? 1.0 : std::sin (pi * x) / (pi * x);
+            const auto u = t / H;
+            const auto window = besselI0FiftyTerms (Beta * std::sqrt (std::max (0.0, 1.0 - u * u))) / windowNorm;
+            phase[(size_t) j] = sinc * window;
+            sum += phase[(size_t) j];
+        }
+        auto absoluteSum = 0.0;
+        for (auto& tap : phase)
+        {
+            tap /= sum;
+            absoluteSum += std::abs (tap);
+        }
+        bound = std::max (bound, absoluteSum);
+        for (int j = 0; j < T; ++j)
+            tapMajor[(size_t) j][(size_t) p] = phase[(size_t) j];
+    }
+    bound *= 1.13;
+}
+
+template <int P, int T, double C, double S, double H, double Beta>
+void TruePeakDetector<P, T, C, S, H, Beta>::reset() noexcept
+{
+    history = {};
+    position = 0;
+}
+
+template <int P, int T, double C, double S, double H, double Beta>
+double TruePeakDetector<P, T, C, S, H, Beta>::detect (double x, double r) noexcept
+{
+    history[(size_t) position] = x;
+    history[(size_t) (position + T)] = x;
+    position = position + 1 == T ? 0 : position + 1;
+
+    // Oldest to newest, without wrapping.
+    const auto* recent = history.data() + position;
+
+    if (r >= 0.0)
+    {
+        // Four running maxima side by side instead of one long dependent chain.
+        std::array<double, 4> largest {};
+        for (int i = 0; i < T; i += 4)
+            for (int k = 0; k < 4 && i + k < T; ++k)
+                largest[(size_t) k] = std::max (largest[(size_t) k], std::abs (recent[i + k]));
+        const auto m = std::max (std::max (largest[0], largest[1]), std::max (largest[2], largest[3]));
+        if (r >= m * bound)
+            return 0.0;
+    }
+
+    // Phases side by side in pairs, newest sample first, with even and odd
+    // taps in separate sums so no addition waits on the one before.
+    using Pair = double __attribute__ ((vector_size (16)));
+    static_assert (P % 2 == 0 && T % 2 == 0);
+    std::array<Pair, P / 2> even {}, odd {};
+    for (int j = 0; j < T; j += 2)
+    {
+        const auto v0 = recent[T - 1 - j];
+        const auto v1 = recent[T - 2 - j];
+        const Pair both0 = { v0, v0 };
+        const Pair both1 = { v1, v1 };
+        const auto* column0 = tapMajor[(size_t) j].data();
+        const auto* column1 = tapMajor[(size_t) j + 1].data();
+        for (int q = 0; q < P / 2; ++q)
+        {
+            Pair taps0, taps1;
+            std::memcpy (&taps0, column0 + 2 * q, sizeof (Pair));
+            std::memcpy (&taps1, column1 + 2 * q, sizeof (Pair));
+            even[(size_t) q] += taps0 * both0;
+            odd[(size_t) q] += taps1 * both1;
+        }
+    }
+    std::array<double, P> y {};
+    for (int q = 0; q < P / 2; ++q)
+    {
+        const Pair sum = even[(size_t) q] + odd[(size_t) q];
+        y[(size_t) (2 * q)] = std::abs (sum[0]);
+        y[(size_t) (2 * q + 1)] = std::abs (sum[1]);
+    }
+
+    // The earliest phase wins a tie.
+    auto m = std::max (y[0], 0.0);
+    int k = 0;
+    for (int p = 1; p < P; ++p)
+    {
+        if (y[(size_t) p] > m)
+        {
+            m = y[(size_t) p];
+            k = p;
+        }
+    }
+
+    if (k > 0 && k < P - 1)
+    {
+        const auto a = y[(size_t) (k - 1)];
+        const auto b = y[(size_t) (k + 1)];
+        const auto d = a - 2.0 * m + b;
+        if (d < 0.0)
+            m -= 0.25 * (a - b) * (0.5 * (a - b) / d);
+    }
+    return m;
+}
+
+template class TruePeakDetector<8, 32, 127.5, 0.125, 128.5, 9.0>;
+template class TruePeakDetector<4, 12, 23.5, 0.25, 24.5, 8.0>;
+} // namespace torvel

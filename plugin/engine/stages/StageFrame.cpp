@@ -1,0 +1,47 @@
+#include "StageFrame.h"
+
+namespace torvel
+{
+void StageFrame::prepareFrame (double fs, bool isOversampled, double step, double pole, int dryDelaySamples) noexcept
+{
+    rate = fs;
+    oversampled = isOversampled;
+    crossfadeStep = step;
+    amountPole = pole;
+    dryLeft.delay = dryRight.delay = dryDelaySamples;
+    dryLeft.clear();
+    dryRight.clear();
+}
+
+void StageFrame::settle (bool countAmount) noexcept
+{
+    route = pendingRoute;
+    amountSmoothed = amountTarget = amount;
+    lastAmount = -1.0;
+    crossfade = crossfadeTarget = (on && (! countAmount || amount > 0.0)) ? 1.0 : 0.0;
+}
+
+void StageFrame::passThroughDry (double* left, double* right, int count) noexcept
+{
+    // A delay of 0 returns each sample unchanged, and the lines are cleared
+    // whenever their delay is set, so nothing needs to run.
+    if (dryLeft.delay == 0 && dryRight.delay == 0)
+        return;
+
+    for (int i = 0; i < count; ++i)
+    {
+        left[i] = dryLeft.process (left[i]);
+        right[i] = dryRight.process (right[i]);
+    }
+}
+
+void DryPathAllpass::runIdle (const double* left, const double* right, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        allpassLeft.process (left[i]);
+        allpassRight.process (right[i]);
+        mixRecord[(size_t) i] = 0.0;
+    }
+}
+} // namespace torvel

@@ -1,0 +1,116 @@
+#include "BridgeFixture.h"
+#include "MeterPayload.h"
+#include "PageState.h"
+
+using namespace torvel;
+using torvel::testing::BridgeFixture;
+
+namespace
+{
+void tick (BridgeFixture& f, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        f.bridge->timerTick();
+}
+}
+
+TEST (PushTimer, SendsNothingAndResetsNothingBeforeHello)
+{
+    BridgeFixture f;
+    auto meters = meterAccess (f.processor);
+    meters.input.level = -3.0f;
+    meters.ceiling = 2.0f;
+
+    tick (f, 4);
+    EXPECT_TRUE (f.events.isEmpty());
+    EXPECT_EQ (meters.input.level.exchange (-200.0f), -3.0f);
+    EXPECT_EQ (meters.ceiling.exchange (0.0f), 2.0f);
+}
+
+TEST (PushTimer, MetersEveryTickStateOnlyOnEverySecondTickWhenItChanged)
+{
+    BridgeFixture f;
+    f.call ("torvelHello");
+
+    tick (f, 2);
+    EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters" }));
+
+    f.setUnits ("heat", 42.0f);            // automation: not the page's own edit
+    tick (f);
+    EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters" }));
+    tick (f);
+    const auto events = f.takeEvents();
+    ASSERT_EQ (events.size(), 2);
+    EXPECT_TRUE (events[1].startsWith ("torvelState {\"v\":{\"input\":0.0,\"heat\":42.0,")) << events[1];
+
+    f.setUnits ("adda_drive", 50.0f);
+    tick (f, 2);
+    EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters", "torvelAdda" }));
+
+    // The page's own edits are already what it shows.
+    f.call ("torvelSetState", "[{\"v\":{\"input\":30},\"quality\":\"8\xc3\x97\",\"chain\":[\"preamp\",\"body\",\"bond\","
+                              "\"foundation\",\"spread\",\"halo\",\"silk\"],\"preset\":{\"kind\":\"User\",\"name\":\"Mine\"}}]");
+    f.call ("torvelSetParam", "[\"adda_drive\",60]");
+    f.call ("torvelView", "[\"adda\"]");
+    tick (f, 4);
+    EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters", "torvelMeters", "torvelMeters" }));
+    EXPECT_EQ (f.bridge->getSentStateJson(), singleLineJson (uiState (f.processor)));
+}
+
+TEST (PushTimer, RevisionMoveResendsStateAndAddaAndAChangedView)
+{
+    BridgeFixture f;
+    f.call ("torvelHello");
+    f.call ("torvelView", "[\"adda\"]");
+
+    f.processor.stateRevision += 1;        // as a restore does, with nothing else changed
+    tick (f, 2);
+    EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters", "torvelState", "torvelAdda" }));
+
+    {
+        const juce::SpinLock::ScopedLockType lock (f.processor.presetInfo.lock);
+        f.processor.presetInfo.view = "main";
+    }
+    tick (f, 2);                           // the view is looked at only when the revision moves
+    EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters" }));
+
+    f.processor.setCurrentProgram (1);     // a program change moves the revision
+    tick (f, 2);
+    const auto events = f.takeEvents();
+    ASSERT_EQ (events.size(), 5);
+    EXPECT_TRUE (events[2].startsWith ("torvelState ") && events[2].endsWith ("\"preset\":{\"kind\":\"Factory\",\"name\":\"Midnight Master\"}}"));
+    EXPECT_EQ (events[4], "torvelView \"main\"");
+}
+
+TEST (PushTimer, MeterPayloadRoundsReadsOnceAndSendsSilenceAsNull)
+{
+    BridgeFixture f;
+    auto meters = meterAccess (f.processor);
+    meters.input.level = -3.456f;
+    meters.input.bar = -1.25f;
+    meters.input.truePeak = -0.004f;
+    meters.input.lufs = -14.0f;
+    meters.output.level = -199.0f;
+    meters.output.bar = -198.99f;
+    meters.output.truePeak = -200.0f;
+    meters.output.lufs = -23.456f;
+    meters.elop = 1.005f;
+    meters.fet = -2.5f;
+    meters.elopNeedle = 0.12345f;
+    meters.fetNeedle = 3.0005f;
+    meters.ceiling = 1.5f;
+    meters.gainMatch = -0.125f;
+
+    EXPECT_EQ (singleLineJson (makeMeterPayload (f.processor)),
+               "{\"input\":{\"level\":-3.46,\"bar\":-1.25,\"truePeak\":-0.0,\"lufs\":-14.0},"
+               "\"output\":{\"level\":null,\"bar\":-198.99,\"truePeak\":null,\"lufs\":-23.46},"
+               "\"elop\":1.0,\"fet\":-2.5,\"elopNeedle\":0.123,\"fetNeedle\":3.0,\"ceiling\":1.5,\"gainMatch\":-0.13,"
+               "\"latency\":0,\"rate\":0.0,\"factor\":1}");
+
+    // Level, bar and the limiter's reduction are what arrived since the last read.
+    EXPECT_EQ (singleLineJson (makeMeterPayload (f.processor)),
+               "{\"input\":{\"level\":null,\"bar\":null,\"truePeak\":-0.0,\"lufs\":-14.0},"
+               "\"output\":{\"level\":null,\"bar\":null,\"truePeak\":null,\"lufs\":-23.46},"
+               "\"elop\":1.0,\"fet\":-2.5,\"elopNeedle\":0.123,\"fetNeedle\":3.0,\"ceiling\":0.0,\"gainMatch\":-0.13,"
+               "\"latency\":0,\"rate\":0.0,\"factor\":1}");
+}

@@ -1,0 +1,79 @@
+#include "BundlePath.h"
+
+#include <gtest/gtest.h>
+
+namespace vek::app
+{
+namespace
+{
+
+TEST (BundlePath, RefusesEveryPathThatCouldLeaveTheBundle)
+{
+    struct Case { const char* path; bool folder; bool accepted; };
+    const Case cases[] = {
+        { "", false, true },
+        { "Contents/x86_64-linux/Torvel.so", false, true },
+        { "Contents/Resources/", true, true },
+        { "Contents/~backup", false, true },
+        { "Contents/.hidden", false, true },
+        { "../escaped", false, false },
+        { "Contents/../../escaped", false, false },
+        { "Contents/a..b", false, false },
+        { "..", true, false },
+        { "~/escaped", false, false },
+        { "~", false, false },
+        { "/etc/passwd", false, false },
+        { "./Contents", false, false },
+        { "Contents/.", true, false },
+        { "Contents//x", false, false },
+        { "Contents/x/", false, false },
+        { "C:/x", false, false },
+        { "Contents\\..\\x", false, false },
+        { "Contents/tab\tname", false, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (segmentsBelowBundle (c.path, c.folder).has_value(), c.accepted) << c.path;
+
+    const auto longest = juce::String::repeatedString ("a/", (int) longestPathBelowBundle / 2);
+    EXPECT_TRUE (segmentsBelowBundle (longest.dropLastCharacters (1), false).has_value());
+    EXPECT_FALSE (segmentsBelowBundle (longest + "a", false).has_value());
+}
+
+TEST (BundlePath, EntryNamesThatAreNotPlainTextAreSetAside)
+{
+    // Invalid UTF-8 sends the framework's parent-folder walk into endless recursion.
+    const auto invalid = juce::String::fromUTF8 ("Payload/VST3/X.vst3/a\xeboa");
+    EXPECT_EQ (archiveEntryName (invalid), "");
+    EXPECT_TRUE (storedNameIsBelow (invalid, "Payload/VST3/X.vst3"));
+    EXPECT_FALSE (storedNameIsBelow (invalid, "Payload/VST3/X"));
+
+    EXPECT_EQ (archiveEntryName ("Payload\\VST3\\X.vst3\\a"), "Payload/VST3/X.vst3/a");
+    EXPECT_TRUE (storedNameIsBelow ("Payload\\VST3\\X.vst3", "Payload/VST3/X.vst3"));
+}
+
+TEST (BundlePath, BundleNamesAreOnePlainSegment)
+{
+    for (const auto* name : { "Torvel.vst3", "TORVEL 2.app", "a.b.component" })
+        EXPECT_TRUE (isSafeBundleName (name)) << name;
+
+    for (const auto* name : { "", ".", "..", "~evil.vst3", "a/b.vst3", "..vst3", "x:y.vst3" })
+        EXPECT_FALSE (isSafeBundleName (name)) << name;
+}
+
+TEST (BundlePath, TargetsStayBelowTheRootWhereTheFrameworkWouldLeaveIt)
+{
+    const juce::File root ("/tmp/quillon-root/Torvel.vst3");
+
+    // The framework's own child lookup treats a leading "~" as a home folder...
+    EXPECT_FALSE (root.getChildFile ("~/x").isAChildOf (root));
+
+    // ...so targets are joined literally and checked.
+    const auto target = fileBelow (root, juce::StringArray { "~", "x" });
+    ASSERT_TRUE (target.has_value());
+    EXPECT_EQ (target->getFullPathName(), "/tmp/quillon-root/Torvel.vst3/~/x");
+    EXPECT_EQ (fileBelow (root, {}), root);
+}
+
+} // namespace
+} // namespace vek::app

@@ -1,0 +1,71 @@
+// Fuzz entry point: the trailer scan, the zip listing over the region it finds
+// (or over the whole input), the safety check of every entry name and the
+// bounded read of every entry. Built for libFuzzer by fuzz/CMakeLists.txt and
+// run over the corpus by the normal tests.
+#include "BundlePath.h"
+#include "PayloadTrailer.h"
+#include "SafeFiles.h"
+
+#include <cstdlib>
+
+namespace
+{
+    constexpr juce::int64 largestEntryRead = 1 << 20;
+
+    // What listing and installing do with an entry name.
+    void checkName (const juce::String& storedName)
+    {
+        const auto name = vek::app::archiveEntryName (storedName);
+        vek::app::storedNameIsBelow (storedName, "Payload/VST3/Torvel.vst3");
+
+        if (name.isEmpty())
+            return;
+
+        const auto bundle = name.fromFirstOccurrenceOf ("/", false, false).upToFirstOccurrenceOf ("/", false, false);
+        vek::app::isSafeBundleName (bundle);
+
+        const auto segments = vek::app::segmentsBelowBundle (name, name.endsWithChar ('/'));
+
+        if (! segments.has_value())
+            return;
+
+        const juce::File root ("/fuzz/Torvel.vst3");
+        const auto target = vek::app::fileBelow (root, *segments);
+
+        if (target.has_value() && *target != root
+            && ! target->getFullPathName().startsWith (root.getFullPathName() + "/"))
+            std::abort();
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
+{
+    const auto total = (juce::int64) size;
+    juce::MemoryInputStream carrier (data, size, false);
+    const auto region = vek::app::findPayloadTrailer (carrier).value_or (juce::Range<juce::int64> (0, total));
+
+    if (region.getStart() < 0 || region.getEnd() > total || region.getLength() < 0)
+        std::abort();
+
+    juce::ZipFile zip (new juce::SubregionStream (new juce::MemoryInputStream (data, size, false),
+                                                  region.getStart(), region.getLength(), true),
+                       true);
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry (i);
+        checkName (entry->filename);
+
+        if (std::unique_ptr<juce::InputStream> content { zip.createStreamForEntry (i) })
+        {
+            juce::int64 count = 0;
+            const auto expected = juce::jmin (entry->uncompressedSize, largestEntryRead);
+            vek::app::safefiles::copyExactly (*content, nullptr, expected, count);
+
+            if (count > expected + 1)
+                std::abort();
+        }
+    }
+
+    return 0;
+}

@@ -1,0 +1,35 @@
+"""Writes the seed inputs of the payload fuzz corpus (run once; the files are
+kept in corpus/). Usage: make_corpus.py <corpus folder>"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from zip_fixtures import FILE, FOLDER, LINK, good_bundles, lie_about_size, product_entries, with_trailer, zip_bytes
+
+small = product_entries(faceplate=False) + [
+    (FOLDER, "Payload/VST3/A.vst3/", b"", 0o755),
+    (FILE, "Payload/VST3/A.vst3/Contents/bin", b"\x7fELF" * 8, 0o755),
+    (FILE, "Payload\\AU\\B.component\\Info.plist", b"<plist/>", 0o644),
+]
+unsafe = product_entries(faceplate=False) + [
+    (FILE, "Payload/VST3/E.vst3/../../x", b"x", 0o644),
+    (FILE, "Payload/VST3/E.vst3/~/x", b"x", 0o644),
+    (FILE, "Payload/VST3/E.vst3//abs", b"x", 0o644),
+    (LINK, "Payload/VST3/E.vst3/link", b"/etc", 0o777),
+]
+archive = zip_bytes(small)
+seeds = {
+    "plain-zip": archive,
+    "appended": with_trailer(b"\x7fELF carrier " * 10, archive),
+    "appended-with-tail": with_trailer(b"carrier" * 10, archive, b"\0" * 300),
+    "two-trailers": with_trailer(with_trailer(b"c" * 70, archive), zip_bytes(unsafe)),
+    "short-length": with_trailer(b"c" * 70, archive)[:-16] + (21).to_bytes(8, "little") + b"VEKPAYv1",
+    "unsafe-names": zip_bytes(unsafe),
+    "lying-size": lie_about_size(archive, "Payload/VST3/A.vst3/Contents/bin", 5),
+    "truncated": archive[: len(archive) // 2],
+    "full": zip_bytes(product_entries() + good_bundles()[:2]),
+}
+os.makedirs(sys.argv[1], exist_ok=True)
+for name, content in seeds.items():
+    with open(os.path.join(sys.argv[1], name), "wb") as f:
+        f.write(content)

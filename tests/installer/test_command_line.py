@@ -1,0 +1,269 @@
+"""The installer program as a console tool: exact report lines and exit codes,
+the installed tree against unzip, and payloads that try to write outside their
+bundle. Usage: test_command_line.py <installer executable>"""
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True
+
+from zip_fixtures import (FILE, FOLDER, LINK, good_bundles, lie_about_size, product_entries, rename_entry,
+                          with_trailer, zip_bytes)
+
+INSTALLER = None
+VST3 = "Library/Audio/Plug-Ins/VST3"
+AU = "Library/Audio/Plug-Ins/Components"
+APPS = "Applications"
+
+
+class InstallerCase(unittest.TestCase):
+    def setUp(self):
+        os.umask(0o022)
+        self.tmp = tempfile.mkdtemp(prefix="quillon-")
+        self.home = os.path.join(self.tmp, "home")
+        self.prefix = os.path.join(self.tmp, "prefix root")
+        os.makedirs(self.home)
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def write(self, name, content):
+        path = os.path.join(self.tmp, name)
+        with open(path, "wb") as f:
+            f.write(content)
+        return path
+
+    def payload(self, entries, name="payload.zip"):
+        return self.write(name, zip_bytes(entries))
+
+    def run_installer(self, *args, program=None):
+        result = subprocess.run([program or INSTALLER, *args], capture_output=True, text=True, timeout=120,
+                                cwd=self.tmp, env={"HOME": self.home, "PATH": os.environ.get("PATH", "")})
+        return result.stdout, result.returncode
+
+    def under(self, root, folder, name):
+        return os.path.join(root, folder, name)
+
+    def snapshot_outside(self):
+        """Every path in the temporary folder except what the installer may write."""
+        return sorted(os.path.join(d, n) for d, dirs, files in os.walk(self.tmp) for n in dirs + files)
+
+
+class ConsoleReport(InstallerCase):
+    def good(self):
+        return self.payload(product_entries() + good_bundles())
+
+    def test_verify_reads_every_bundle(self):
+        out, code = self.run_installer("--verify-payload", "--payload-file", self.good())
+        self.assertEqual(out,
+                         "payload: archive\n"
+                         "product: Torvel (Trvl) version 1.2.0, faceplate yes\n"
+                         f"ok VST3: Torvel.vst3, 2 files, 70019 bytes -> {self.under(self.home, VST3, 'Torvel.vst3')}\n"
+                         f"ok Audio Unit: Torvel.component, 2 files, 5009 bytes -> {self.under(self.home, AU, 'Torvel.component')}\n"
+                         f"ok Standalone app: TORVEL.app, 1 files, 3000 bytes -> {self.under(self.home, APPS, 'TORVEL.app')}\n")
+        self.assertEqual(code, 0)
+        self.assertEqual(os.listdir(self.home), [])
+
+    def test_install_lines_with_and_without_standalone(self):
+        payload = self.good()
+        vst3 = f"ok VST3 -> {self.under(self.prefix, VST3, 'Torvel.vst3')}\n"
+        au = f"ok Audio Unit -> {self.under(self.prefix, AU, 'Torvel.component')}\n"
+        app = f"ok Standalone app -> {self.under(self.prefix, APPS, 'TORVEL.app')}\n"
+
+        out, code = self.run_installer("--install", "--payload-file", payload, "--prefix", self.prefix)
+        self.assertEqual((out, code), (vst3 + au, 0))
+        self.assertFalse(os.path.exists(os.path.join(self.prefix, APPS)))
+
+        out, code = self.run_installer("--standalone", "--prefix", self.prefix, "--install", "--payload-file", payload)
+        self.assertEqual((out, code), (vst3 + au + app, 0))
+        self.assertEqual(os.listdir(self.home), [])
+
+    def test_failures_report_their_lines_and_codes(self):
+        bundles = good_bundles()
+        broken_au = [e for e in bundles if "/AU/" not in e[1]] + [
+            (FILE, "Payload/AU/Torvel.component/Contents/Info.plist", b"<plist/>\n", 0o644),
+            (FILE, "Payload/AU/Torvel.component/../../../escaped.txt", b"x", 0o644)]
+        lying = lie_about_size(zip_bytes(product_entries(faceplate=False) + bundles[:2]),
+                               "Payload/VST3/Torvel.vst3/Contents/x86_64-linux/Torvel.so", 70100)
+        vst3 = self.under(self.home, VST3, "Torvel.vst3")
+        cases = [
+            ("no product, verify", zip_bytes(bundles), ["--verify-payload"],
+             "payload: archive\nerror: no product configuration\n", 3),
+            ("no product, install", zip_bytes(bundles), ["--install", "--prefix", self.prefix],
+             "error: no product configuration\n", 3),
+            ("no bundles", zip_bytes(product_entries()), ["--verify-payload"],
+             "payload: archive\nproduct: Torvel (Trvl) version 1.2.0, faceplate yes\n", 4),
+            ("lying size", lying, ["--verify-payload"],
+             "payload: archive\nproduct: Torvel (Trvl) version 1.2.0, faceplate no\n"
+             f"BROKEN VST3: Torvel.vst3, 1 files, 70000 bytes -> {vst3}\n", 4),
+            ("one bundle fails", zip_bytes(product_entries() + broken_au), ["--install", "--prefix", self.prefix],
+             f"ok VST3 -> {self.under(self.prefix, VST3, 'Torvel.vst3')}\n"
+             f"FAILED Audio Unit -> {self.under(self.prefix, AU, 'Torvel.component')}\n", 1),
+        ]
+        for label, archive, args, expected, expected_code in cases:
+            with self.subTest(label):
+                path = self.write("case.zip", archive)
+                out, code = self.run_installer(*args, "--payload-file", path)
+                self.assertEqual((out, code), (expected, expected_code))
+        self.assertFalse(os.path.exists(os.path.join(self.tmp, "escaped.txt")))
+
+    def test_payload_appended_to_the_program_is_found_and_never_replaces_a_named_file(self):
+        with open(INSTALLER, "rb") as f:
+            program = self.write("installer-with-payload",
+                                 with_trailer(f.read(), zip_bytes(product_entries() + good_bundles()), b"\0" * 1000))
+        os.chmod(program, 0o755)
+        out, code = self.run_installer("--verify-payload", program=program)
+        self.assertEqual(code, 0)
+        self.assertTrue(out.startswith("payload: archive\nproduct: Torvel (Trvl)"))
+
+        not_a_zip = self.write("notes.txt", b"no archive in here\n" * 10)
+        missing = os.path.join(self.tmp, "missing.zip")
+        for args, expected in [
+            (["--verify-payload", "--payload-file", not_a_zip], f"error: no payload in {not_a_zip}\n"),
+            (["--install", "--payload-file", missing, "--prefix", self.prefix], f"error: payload file not found: {missing}\n"),
+        ]:
+            with self.subTest(args[0]):
+                self.assertEqual(self.run_installer(*args, program=program), (expected, 3))
+        self.assertFalse(os.path.exists(self.prefix))
+
+    def test_options_are_read_from_the_argument_array(self):
+        payload = self.good()
+        tricky = os.path.join(self.tmp, "folder --verify-payload with --install in it")
+        out, code = self.run_installer("--install", "--prefix", tricky, "--payload-file", payload)
+        self.assertEqual(code, 0)
+        self.assertEqual(out.splitlines()[0], f"ok VST3 -> {self.under(tricky, VST3, 'Torvel.vst3')}")
+
+        # "--prefix" without a value does not swallow "--standalone": the home folder is used.
+        out, code = self.run_installer("--install", "--payload-file", payload, "--prefix", "--standalone")
+        self.assertEqual(code, 0)
+        self.assertEqual(out.splitlines()[-1], f"ok Standalone app -> {self.under(self.home, APPS, 'TORVEL.app')}")
+
+        # Verify wins over install; a relative, quoted payload path works from the working folder.
+        out, code = self.run_installer("--install", "--verify-payload", "--payload-file", '"payload.zip"')
+        self.assertEqual(code, 0)
+        self.assertTrue(out.startswith("payload: archive\n"))
+
+
+class InstalledTree(InstallerCase):
+    def zipinfo_modes(self, archive):
+        modes = {}
+        for line in subprocess.run(["zipinfo", archive], capture_output=True, text=True).stdout.splitlines():
+            fields = line.split()
+            if len(fields) >= 9 and fields[2] == "unx" and fields[0].startswith("-"):
+                modes[fields[-1]] = fields[0]
+        return modes
+
+    def test_installed_tree_equals_unzip_with_the_same_modes(self):
+        archive = self.payload(product_entries() + good_bundles())
+        unpacked = os.path.join(self.tmp, "unzipped")
+        # unzip warns (status 1) about the backslash names and unpacks them as folders.
+        self.assertIn(subprocess.run(["unzip", "-q", archive, "-d", unpacked], stderr=subprocess.DEVNULL).returncode, (0, 1))
+        self.assertEqual(self.run_installer("--install", "--standalone", "--prefix", self.prefix,
+                                            "--payload-file", archive)[1], 0)
+
+        bundles = [("VST3", VST3, "Torvel.vst3"), ("AU", AU, "Torvel.component"), ("Standalone", APPS, "TORVEL.app")]
+        for folder, destination, name in bundles:
+            installed = self.under(self.prefix, destination, name)
+            diff = subprocess.run(["diff", "-r", os.path.join(unpacked, "Payload", folder, name), installed],
+                                  capture_output=True, text=True)
+            self.assertEqual(diff.returncode, 0, diff.stdout + diff.stderr)
+            self.assertEqual(sorted(os.listdir(os.path.dirname(installed))), [name])
+
+        modes = self.zipinfo_modes(archive)
+        self.assertGreaterEqual(len(modes), 5)
+        for entry, mode in modes.items():
+            if entry.startswith("Payload/"):
+                folder, bundle, rest = entry[len("Payload/"):].split("/", 2)
+                target = dict((f, d) for f, d, _ in bundles)[folder]
+                installed = os.path.join(self.prefix, target, bundle, rest)
+                self.assertEqual(stat.filemode(os.stat(installed).st_mode), mode, entry)
+
+    def test_reinstall_replaces_old_copies_and_links(self):
+        archive = self.payload(product_entries() + good_bundles())
+        old = self.under(self.prefix, VST3, "Torvel.vst3")
+        os.makedirs(os.path.join(old, "Contents", "Stale"))
+        self.write("stale", b"old")
+        shutil.move(os.path.join(self.tmp, "stale"), os.path.join(old, "Contents", "Stale", "old.bin"))
+        au = self.under(self.prefix, AU, "Torvel.component")
+        os.makedirs(os.path.dirname(au))
+        link_target = os.path.join(self.tmp, "elsewhere", "Torvel.component")
+        os.symlink(link_target, au)
+
+        out, code = self.run_installer("--install", "--prefix", self.prefix, "--payload-file", archive)
+        self.assertEqual(code, 0, out)
+        self.assertFalse(os.path.exists(os.path.join(old, "Contents", "Stale")))
+        self.assertTrue(os.path.isfile(os.path.join(old, "Contents", "x86_64-linux", "Torvel.so")))
+        self.assertFalse(os.path.islink(au))
+        self.assertTrue(os.path.isfile(os.path.join(au, "Contents", "Info.plist")))
+        self.assertFalse(os.path.exists(os.path.dirname(link_target)))
+
+
+class UnsafeEntries(InstallerCase):
+    """Each payload holds a VST3 bundle with one good file and one entry that
+    must not be written; the install fails and the old copy stays whole."""
+
+    def test_unsafe_entries_install_nothing_and_keep_the_old_copy(self):
+        bundle = "Payload/VST3/Evil.vst3"
+        outside = os.path.join(self.tmp, "outside")
+        cases = {
+            "dot-dot": [(FILE, f"{bundle}/../../../../escaped.txt", b"x", 0o644)],
+            "dot-dot backslash": [(FILE, "Payload\\VST3\\Evil.vst3\\..\\..\\..\\..\\escaped.txt", b"x", 0o644)],
+            "two dots in a name": [(FILE, f"{bundle}/Contents/a..b", b"x", 0o644)],
+            "home folder": [(FILE, f"{bundle}/~/escaped.txt", b"x", 0o644)],
+            "absolute": [(FILE, f"{bundle}/{outside}/escaped.txt", b"x", 0o644)],
+            "dot segment": [(FILE, f"{bundle}/./Contents/x", b"x", 0o644)],
+            "empty segment": [(FILE, f"{bundle}/Contents//x", b"x", 0o644)],
+            "link": [(LINK, f"{bundle}/Contents/out", outside.encode(), 0o777)],
+            "write through a link": [(LINK, f"{bundle}/Contents/out", outside.encode(), 0o777),
+                                     (FILE, f"{bundle}/Contents/out/escaped.txt", b"x", 0o644)],
+            "longer stream than recorded": "lying",
+            "name that is not UTF-8": "not utf-8",
+        }
+        destination = self.under(self.prefix, VST3, "Evil.vst3")
+        for label, unsafe in cases.items():
+            with self.subTest(label):
+                good = [(FILE, f"{bundle}/Contents/good.txt", b"good", 0o644)]
+                if unsafe == "lying":
+                    archive = lie_about_size(zip_bytes(product_entries() + good + [
+                        (FILE, f"{bundle}/Contents/big.bin", b"y" * 5000, 0o644)]), f"{bundle}/Contents/big.bin", 100)
+                elif unsafe == "not utf-8":
+                    archive = rename_entry(zip_bytes(product_entries() + good + [
+                        (FILE, f"{bundle}/Contents/name-xy", b"x", 0o644)]),
+                        f"{bundle}/Contents/name-xy", f"{bundle}/Contents/name\xeboa".encode("latin-1"))
+                else:
+                    archive = zip_bytes(product_entries() + good + unsafe)
+                path = self.write("unsafe.zip", archive)
+                shutil.rmtree(self.prefix, ignore_errors=True)
+                os.makedirs(os.path.join(destination, "Contents"))
+                with open(os.path.join(destination, "Contents", "old.txt"), "w") as f:
+                    f.write("old copy")
+                before = self.snapshot_outside()
+
+                out, code = self.run_installer("--install", "--prefix", self.prefix, "--payload-file", path)
+                self.assertEqual((out, code), (f"FAILED VST3 -> {destination}\n", 1))
+                self.assertEqual(self.snapshot_outside(), before)
+                with open(os.path.join(destination, "Contents", "old.txt")) as f:
+                    self.assertEqual(f.read(), "old copy")
+
+    def test_bundle_named_like_a_home_folder_is_refused(self):
+        archive = self.payload(product_entries() + [(FILE, "Payload/VST3/~evil.vst3/Contents/x", b"x", 0o644)])
+        for args, expected in [
+            (["--verify-payload"], f"BROKEN VST3: ~evil.vst3, 0 files, 0 bytes -> {self.under(self.home, VST3, '~evil.vst3')}\n"),
+            (["--install", "--prefix", self.prefix], f"FAILED VST3 -> {self.under(self.prefix, VST3, '~evil.vst3')}\n"),
+        ]:
+            with self.subTest(args[0]):
+                before = self.snapshot_outside()
+                out, code = self.run_installer(*args, "--payload-file", archive)
+                self.assertTrue(out.endswith(expected), out)
+                self.assertNotEqual(code, 0)
+                written = [p for p in self.snapshot_outside() if p not in before]
+                self.assertTrue(all(p.startswith(self.prefix) and "evil" not in p for p in written), written)
+
+
+if __name__ == "__main__":
+    INSTALLER = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

@@ -1,0 +1,60 @@
+"""Window mode: the installer opens one 980 x 600 window titled after the
+product (or "Quillon Installer" without one) and quits cleanly when asked.
+Runs itself under a virtual display. Usage: test_window.py <installer executable>"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True
+
+from zip_fixtures import good_bundles, product_entries, zip_bytes
+
+
+def window_of(title):
+    found = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{title}$"],
+                           capture_output=True, text=True).stdout.split()
+    return found[0] if found else None
+
+
+def size_of(window):
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+    fields = dict(line.strip().split(": ", 1) for line in info.splitlines() if line.strip().startswith(("Width", "Height")))
+    return int(fields["Width"]), int(fields["Height"])
+
+
+def check(installer, args, title, home):
+    program = subprocess.Popen([installer, *args], env=dict(os.environ, HOME=home))
+    try:
+        window = window_of(title)
+        assert window is not None, f"no window titled {title!r}"
+        assert size_of(window) == (980, 600), size_of(window)
+        program.send_signal(signal.SIGINT)
+        assert program.wait(timeout=10) == 0
+    finally:
+        if program.poll() is None:
+            program.kill()
+    print(f"ok: {title!r} {args}")
+
+
+def main():
+    if sys.argv[1] != "--on-display":
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1600x1000x24",
+                               sys.executable, os.path.abspath(__file__), "--on-display", sys.argv[1]])
+    installer = sys.argv[2]
+    folder = tempfile.mkdtemp(prefix="quillon-window-")
+    try:
+        payload = os.path.join(folder, "payload.zip")
+        with open(payload, "wb") as f:
+            f.write(zip_bytes(product_entries() + good_bundles()))
+        check(installer, [], "Quillon Installer", folder)
+        check(installer, ["--payload-file", payload, "--prefix", folder], "Torvel Installer", folder)
+        assert "Library" not in os.listdir(folder), "--prefix without --install installed something"
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

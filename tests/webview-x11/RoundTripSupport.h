@@ -1,0 +1,61 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace torvel::testing
+{
+/** Prints each expectation as it is checked and collects the failures. */
+struct Check
+{
+    juce::StringArray failures;
+
+    void expect (bool condition, const juce::String& what)
+    {
+        std::printf ("%s %s\n", condition ? "ok  " : "FAIL", what.toRawUTF8());
+
+        if (! condition)
+            failures.add (what);
+    }
+};
+
+/** A whole application around one run, as the standalone program is one: the
+    run starts with the command line and a callback that ends the application
+    with the run's exit code. */
+class RoundTripApplication : public juce::JUCEApplicationBase
+{
+public:
+    using Start = std::function<std::shared_ptr<void> (const juce::String& commandLine, std::function<void (int)> finish)>;
+
+    RoundTripApplication (juce::String nameToUse, Start startRun)
+        : applicationName (std::move (nameToUse)), start (std::move (startRun)) {}
+
+    const juce::String getApplicationName() override { return applicationName; }
+    const juce::String getApplicationVersion() override { return "1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+    void suspended() override {}
+    void resumed() override {}
+    void systemRequestedQuit() override { quit(); }
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+
+    void initialise (const juce::String& commandLine) override
+    {
+        run = start (commandLine, [this] (int result)
+        {
+            setApplicationReturnValue (result);
+            quit();
+        });
+    }
+
+    void shutdown() override { run.reset(); }
+
+private:
+    juce::String applicationName;
+    Start start;
+    std::shared_ptr<void> run;
+};
+} // namespace torvel::testing
