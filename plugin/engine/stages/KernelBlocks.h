@@ -46,7 +46,13 @@ struct BiasedTanh
         return a + std::log1p (std::exp (-2.0 * a)) - 0.6931471805599453;
     }
 
-    double value (double v) const noexcept { return A * (std::tanh (v + b) - tanhB) - v; }
+    /** A (tanh (v + b) - tanh b) - v, written as tanh v / (1 + tanh v tanh b) - v:
+        the same value without the cancellation, so silence gives exactly 0. */
+    double value (double v) const noexcept
+    {
+        const double t = std::tanh (v);
+        return t / (1.0 + t * tanhB) - v;
+    }
 
     double antiderivative (double v) const noexcept
     {
