@@ -13,10 +13,11 @@
 
 #include "DspEngine.h"
 
+#include "../tests/engine/support/TestSignals.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
@@ -35,12 +36,7 @@ std::unique_ptr<torvel::DspEngine> makeEngine (int factor, int onlyStage)
 
 std::vector<double> noise (unsigned seed, size_t n, double amplitude)
 {
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<double> dist (-amplitude, amplitude);
-    std::vector<double> x (n);
-    for (auto& v : x)
-        v = dist (generator);
-    return x;
+    return torvel::test::noise (seed, amplitude, n);
 }
 
 void perSample (benchmark::State& state, double samplesPerIteration)

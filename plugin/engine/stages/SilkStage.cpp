@@ -12,9 +12,8 @@ void SilkStage::designShelf (double amountToDesign) noexcept
     designedGainDb = 6.0 * amountToDesign;
 
     const double a = std::pow (10.0, designedGainDb / 40.0);
-    const double w0 = biquadDesign::angle (12000.0, rate);
-    const double c = std::cos (w0);
-    const double alpha = std::sin (w0) / 2.0 * std::sqrt ((a + 1.0 / a) * 0.8181818181818181 + 2.0);
+    const double c = cosW0;
+    const double alpha = sinW0 / 2.0 * std::sqrt ((a + 1.0 / a) * 0.8181818181818181 + 2.0);
     const double twoRootAAlpha = 2.0 * std::sqrt (a) * alpha;
     const double a0 = (a + 1.0) - (a - 1.0) * c + twoRootAAlpha;
 
@@ -30,6 +29,9 @@ void SilkStage::designShelf (double amountToDesign) noexcept
 
 void SilkStage::prepareKernel() noexcept
 {
+    const double w0 = biquadDesign::angle (12000.0, rate);
+    cosW0 = std::cos (w0);
+    sinW0 = std::sin (w0);
     designShelf (amount);
     clearKernel();
 }

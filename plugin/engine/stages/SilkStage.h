@@ -13,6 +13,7 @@ struct SilkStage : StageFrame
     std::array<Biquad, 2> shelves;
     double designedAmount = 0.0;
     double designedGainDb = 0.0;
+    double cosW0 = 1.0, sinW0 = 0.0; // of the 12 kHz corner at the stage's rate
 
     /** Designs the shelf for amount F (6 F dB) on both channels, keeping state. */
     void designShelf (double amountToDesign) noexcept;
