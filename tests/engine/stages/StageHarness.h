@@ -51,6 +51,13 @@ struct StageHarness
     StereoSignal runEngine (const StereoSignal& x)
     {
         StereoSignal out { std::vector<double> (x.left.size()), std::vector<double> (x.left.size()) };
+        runEngine (x, out);
+        return out;
+    }
+
+    /** Runs the whole engine at the base rate into out, sized like x (allocates nothing). */
+    void runEngine (const StereoSignal& x, StereoSignal& out)
+    {
         for (size_t start = 0; start < x.left.size(); start += DspEngine::maxSubBlock)
         {
             const int n = (int) std::min ((size_t) DspEngine::maxSubBlock, x.left.size() - start);
@@ -60,7 +67,6 @@ struct StageHarness
             std::copy_n (engine->blockLeft.begin(), n, out.left.begin() + (long) start);
             std::copy_n (engine->blockRight.begin(), n, out.right.begin() + (long) start);
         }
-        return out;
     }
 };
 } // namespace torvel::test
