@@ -133,4 +133,15 @@ TEST (PreampStage, GainMatchOffGlidesBackToUnityAndSilenceHoldsTheTarget)
         h.runEngine (silence);
     EXPECT_EQ (h.engine->preamp.gainMatchGain, 1.0);
 }
+
+TEST (PreampStage, StaysFadedInAtZeroHeat)
+{
+    StageHarness h (4, { 6 }, 0.0);
+    EXPECT_EQ (h.engine->preamp.crossfade, 1.0);
+    StereoSignal x { torvel::test::noise (5, 0.5, 4096), torvel::test::noise (6, 0.5, 4096) };
+    const auto input = x;
+    h.runStage (6, x);
+    EXPECT_EQ (h.engine->preamp.crossfade, 1.0);
+    EXPECT_NE (x.left, input.left);
+}
 } // namespace
