@@ -1,6 +1,7 @@
 #include "DspEngine.h"
 
 #include "Latency.h"
+#include "stages/StageRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,11 +57,18 @@ void DspEngine::prepare() noexcept
     designDryAllpass (halo, haloAllpassHz, fs);
     designDryAllpass (preamp, preampAllpassHz, fs);
 
+    spread.band = spread.pendingBand;
+    body.prepareKernel (hfCompensation);
+    bond.prepareKernel (hfCompensation);
+    foundation.prepareKernel();
+    spread.prepareKernel (hfCompensation);
+    halo.prepareKernel (hfCompensation);
+    silk.prepareKernel();
     for (auto* stage : { (StageFrame*) &body, (StageFrame*) &bond, (StageFrame*) &foundation,
                          (StageFrame*) &spread, (StageFrame*) &halo, (StageFrame*) &silk })
         stage->settle();
-    spread.band = spread.pendingBand;
     preamp.route = preamp.pendingRoute;
+    preamp.hfCompensation = hfCompensation;
     preamp.reset();
     preamp.settle (false);
 
@@ -173,18 +181,15 @@ void DspEngine::updateParameters() noexcept
 
 void DspEngine::processStage (unsigned id, double* left, double* right, int count) noexcept
 {
-    // TODO: the stage frame (crossfade, amount smoothing, pending changes,
-    // routes) around each kernel. Until it lands every stage is idle: its dry
-    // delay only, with the dry-path allpasses kept running.
     switch (id)
     {
-        case 0: body.passThroughDry (left, right, count); break;
-        case 1: bond.passThroughDry (left, right, count); bond.runIdle (left, right, count); break;
-        case 2: foundation.passThroughDry (left, right, count); break;
-        case 3: spread.passThroughDry (left, right, count); break;
-        case 4: halo.passThroughDry (left, right, count); halo.runIdle (left, right, count); break;
-        case 5: silk.passThroughDry (left, right, count); break;
-        case 6: preamp.passThroughDry (left, right, count); preamp.runIdle (left, right, count); break;
+        case 0: runColourStage (body, left, right, count); break;
+        case 1: runColourStage (bond, left, right, count); break;
+        case 2: runColourStage (foundation, left, right, count); break;
+        case 3: runColourStage (spread, left, right, count); break;
+        case 4: runColourStage (halo, left, right, count); break;
+        case 5: runColourStage (silk, left, right, count); break;
+        case 6: runColourStage (preamp, left, right, count); break;
         default: break;
     }
 }

@@ -80,6 +80,7 @@ TEST (BlockLoop, LatencyLockDelaysTheProcessedPathToTheLockedValue)
     // lock delay alone must bring it to the reported latency.
     ProcessorHarness p;
     apply (p, { 0, false, false, true });
+    switchColourOff (p);
     p.prepare();
     ASSERT_EQ (p->getLatencySamples(), 271);
 
@@ -261,6 +262,7 @@ TEST (BlockLoop, LowLatencyLimiterNeverExceedsTheCeiling)
 TEST (BlockLoop, LowLatencyLimiterHoldsASteadyOverloadAtTheTarget)
 {
     ProcessorHarness p;
+    switchColourOff (p); // the preamp would colour the steady level
     p.set ("quality", 0.0f);
     p.set ("adda", 1.0f);
     p.set ("adda_limit", 1.0f);

@@ -1,14 +1,38 @@
 #pragma once
 
+#include "../dsp/FirstOrderSection.h"
+#include "KernelBlocks.h"
 #include "StageFrame.h"
+
+#include <array>
 
 namespace torvel
 {
 /** Colour stage 0: saturation of a pre-emphasised copy with a level-dependent even term. */
 struct BodyStage : StageFrame
 {
-    /** The wet (difference) sample for one channel or route. TODO: the kernel;
-        until it lands the stage adds nothing. */
-    double processSample (int /*channel*/, double /*input*/) noexcept { return 0.0; }
+    struct Channel
+    {
+        FirstOrderSection preEmphasis, deEmphasis, highPass;
+        bool oversampled = false;
+        HalfSampleAllpass allpass;
+        CompensationFilter inputCompensation, outputCompensation;
+        double x1 = 0.0, tanhTerm1 = 0.0, evenTerm1 = 0.0; // antialiasing
+        double meanSquare = 0.0, envelope = 0.0;
+    };
+
+    std::array<Channel, 2> channels;
+    BiasedTanh curve;
+    double drive = 1.0, wetGain = 0.0;
+    double meanSquareCoefficient = 0.0, riseCoefficient = 0.0, releaseCoefficient = 0.0;
+
+    /** Designs the filters and detector for the stage's rate and clears the kernel. */
+    void prepareKernel (double hfCompensation) noexcept;
+    void clearKernel() noexcept;
+    void applyPendingChange() noexcept;
+    void updateDerived (double smoothedAmount) noexcept;
+
+    /** The wet (difference) sample for one channel or route. */
+    double processSample (int channel, double input) noexcept;
 };
 } // namespace torvel

@@ -1,14 +1,40 @@
 #pragma once
 
+#include "../dsp/Biquad.h"
+#include "../dsp/FirstOrderSection.h"
+#include "KernelBlocks.h"
 #include "StageFrame.h"
+
+#include <array>
 
 namespace torvel
 {
-/** Colour stage 1: tape-like saturation with its 14 kHz dry-path allpass. */
+/** Colour stage 1: tape-like saturation with a level-dependent high-frequency
+    loss, a low bump and its 14 kHz dry-path allpass. */
 struct BondStage : StageFrame, DryPathAllpass
 {
-    /** The wet (difference) sample for one channel or route. TODO: the kernel;
-        until it lands the stage adds nothing. */
-    double processSample (int /*channel*/, double /*input*/, double /*allpassedDry*/) noexcept { return 0.0; }
+    struct Channel
+    {
+        FirstOrderSection preEmphasis, deEmphasis;
+        Biquad lowPassA, lowPassB, detectorHighPass, lossLowPass, dryLowPass, bell, bumpHighPass;
+        FirstOrderSection highPass;
+        AntialiasedCore core;
+        double meanSquare = 0.0, envelope = 0.0;
+        double smoothed1 = 0.0, smoothed2 = 0.0; // the 120 Hz smoother pair
+    };
+
+    std::array<Channel, 2> channels;
+    BiasedTanh curve; // bias 0: plain tanh (v) - v
+    double drive = 1.0, wetGain = 0.0, mix = 0.0;
+    double meanSquareCoefficient = 0.0, attackCoefficient = 0.0, releaseCoefficient = 0.0;
+    double smootherCoefficient = 0.0;
+
+    void prepareKernel (double hfCompensation) noexcept;
+    void clearKernel() noexcept;
+    void applyPendingChange() noexcept;
+    void updateDerived (double smoothedAmount) noexcept;
+
+    /** The wet sample for one channel or route, given the allpassed dry. */
+    double processSample (int channel, double input, double allpassedDry) noexcept;
 };
 } // namespace torvel

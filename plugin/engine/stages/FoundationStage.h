@@ -1,14 +1,31 @@
 #pragma once
 
+#include "../dsp/Biquad.h"
+#include "../dsp/FirstOrderSection.h"
 #include "StageFrame.h"
+
+#include <array>
 
 namespace torvel
 {
-/** Colour stage 2: even bass harmonics. */
+/** Colour stage 2: even harmonics generated from the low bass. */
 struct FoundationStage : StageFrame
 {
-    /** The wet (difference) sample for one channel or route. TODO: the kernel;
-        until it lands the stage adds nothing. */
-    double processSample (int /*channel*/, double /*input*/) noexcept { return 0.0; }
+    struct Channel
+    {
+        FirstOrderSection highPass;              // 12 Hz
+        Biquad lowPass, harmonicLowPass, harmonicHighPass; // 120 Hz, 420 Hz, 18 Hz
+    };
+
+    std::array<Channel, 2> channels;
+    double drive = 1.0, mix = 0.0;
+
+    void prepareKernel() noexcept;
+    void clearKernel() noexcept;
+    void applyPendingChange() noexcept;
+    void updateDerived (double smoothedAmount) noexcept;
+
+    /** The wet sample for one channel or the mid. */
+    double processSample (int channel, double input) noexcept;
 };
 } // namespace torvel

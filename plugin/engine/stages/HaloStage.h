@@ -1,14 +1,35 @@
 #pragma once
 
+#include "../dsp/Biquad.h"
+#include "../dsp/FirstOrderSection.h"
+#include "KernelBlocks.h"
 #include "StageFrame.h"
+
+#include <array>
 
 namespace torvel
 {
-/** Colour stage 4: upper-high saturation with its 10 kHz dry-path allpass. */
+/** Colour stage 4: saturation of the 4 to 10 kHz band with its 10 kHz
+    dry-path allpass. */
 struct HaloStage : StageFrame, DryPathAllpass
 {
-    /** The wet (difference) sample for one channel or route. TODO: the kernel;
-        until it lands the stage adds nothing. */
-    double processSample (int /*channel*/, double /*input*/, double /*allpassedDry*/) noexcept { return 0.0; }
+    struct Channel
+    {
+        Biquad lowPassA, lowPassB, bandLowPass, dryLowPass; // 10, 10, 4 kHz; 4 kHz Q 0.5
+        AntialiasedCore core;
+        FirstOrderSection highPass; // 20 Hz
+    };
+
+    std::array<Channel, 2> channels;
+    BiasedTanh curve;
+    double drive = 1.0, mix = 0.0;
+
+    void prepareKernel (double hfCompensation) noexcept;
+    void clearKernel() noexcept;
+    void applyPendingChange() noexcept;
+    void updateDerived (double smoothedAmount) noexcept;
+
+    /** The wet sample for one channel or route, given the allpassed dry. */
+    double processSample (int channel, double input, double allpassedDry) noexcept;
 };
 } // namespace torvel

@@ -1,12 +1,21 @@
 #pragma once
 
+#include "../dsp/Biquad.h"
+#include "../dsp/DelayLines.h"
+#include "../dsp/FirstOrderSection.h"
+#include "ClipCurve.h"
+#include "CoreModel.h"
+#include "KernelBlocks.h"
+#include "PreampTables.h"
 #include "StageFrame.h"
+
+#include <array>
 
 namespace torvel
 {
 /** Colour stage 6: the transformer-coupled preamp with three voices, four
     circuit variants, optional transient smoothing and automatic gain match.
-    Always in Stereo. */
+    Always in Stereo; its amount (heat) does not decide whether it fades in. */
 struct PreampStage : StageFrame, DryPathAllpass
 {
     int voice = 0, pendingVoice = 0;       // 0 Ember, 1 Alloy, 2 Prism
@@ -14,28 +23,64 @@ struct PreampStage : StageFrame, DryPathAllpass
     bool gainMatch = true;
     bool smooth = false, pendingSmooth = false;
 
+    PreampVoice voiceRow = voiceTable[0];
+    PreampVariant variantRow = variantTable[0];
+    BiasedTanh saturationCurve;
+    ClipCurve clipCurve;
+    double clipLevel = 1.0;
+    double drive = 1.0, inverseDrive = 1.0;
+    double followerAttack = 0.0, followerRelease = 0.0, transientSmoother = 0.0;
+
+    // Gain match, shared by both channels.
+    double inputPower = 0.0, outputPower = 0.0;
+    double inputAccumulator = 0.0, outputAccumulator = 0.0;
+    double powerCoefficient = 0.0;
+    double gainTarget = 1.0, gainSmoothed1 = 1.0, gainSmoothed2 = 1.0, gainPole = 0.0;
     /** The applied gain-match gain, a linear factor the meters report. */
     double gainMatchGain = 1.0;
 
-    /** Loads the voice and variant in force and designs for the stage's rate.
-        TODO: voice tables, cores, band split and clip designs. */
-    void prepare() noexcept {}
-
-    /** Takes the pending voice, variant and smoothing, clears all state and
-        re-prepares. TODO: the gain-match and transient state. */
-    void reset() noexcept
+    struct Channel
     {
-        voice = pendingVoice;
-        variant = pendingVariant;
-        smooth = pendingSmooth;
-        prepare();
-        amountSmoothed = amountTarget = amount;
-        gainMatchGain = 1.0;
-        lastAmount = -1.0;
+        CoreModel inputCore, outputCore;
+        double envelope = 0.0, transientGain1 = 1.0, transientGain2 = 1.0;
+        Biquad lowA, lowB, highA, highB;
+        FirstOrderSection shelf;
+        Biquad bell;
+        AntialiasedCore saturation, clipper;
+        DryDelay lowDelay, saturatedDelay, highDelay;
+        FirstOrderSection outputHighPass;
+    };
+    std::array<Channel, 2> channels;
+
+    static constexpr bool amountCounts = false;
+
+    bool changePending() const noexcept
+    {
+        return pendingRoute != route || pendingVoice != voice || pendingVariant != variant || pendingSmooth != smooth;
     }
 
-    /** The wet sample of one channel. TODO: the preamp kernel; until it lands
-        the stage adds nothing. */
-    double processSample (int /*channel*/, double /*input*/, double /*allpassedDry*/) noexcept { return 0.0; }
+    /** Loads the voice and variant in force and designs for the stage's rate. */
+    void prepare() noexcept;
+
+    /** Takes the pending voice, variant and smoothing, clears all state and
+        re-prepares, with the gain match back at unity. */
+    void reset() noexcept;
+
+    void applyPendingChange() noexcept
+    {
+        route = pendingRoute;
+        reset();
+    }
+
+    void updateDerived (double smoothedAmount) noexcept;
+
+    /** Advances the gain match by one sample from the last sample's powers. */
+    void beginSample() noexcept;
+
+    /** The wet sample of one channel. */
+    double processSample (int channel, double input, double allpassedDry) noexcept;
+
+    /** The compensation coefficient the antialiased sections use; set before prepare. */
+    double hfCompensation = 0.0;
 };
 } // namespace torvel

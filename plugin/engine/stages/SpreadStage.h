@@ -1,6 +1,12 @@
 #pragma once
 
+#include "../dsp/Biquad.h"
+#include "../dsp/DelayLines.h"
+#include "../dsp/FirstOrderSection.h"
+#include "KernelBlocks.h"
 #include "StageFrame.h"
+
+#include <array>
 
 namespace torvel
 {
@@ -13,8 +19,28 @@ struct SpreadStage : StageFrame
     bool band = true;         // true: High mid, false: Low mid
     bool pendingBand = true;
 
-    /** The wet sample of the side signal. TODO: the band kernel; until it lands
-        the stage adds nothing. */
-    double processSample (int /*channel*/, double /*input*/) noexcept { return 0.0; }
+    struct Channel
+    {
+        Biquad bandHighPass, bandLowPass;
+        AntialiasedCore core;
+        FirstOrderSection highPass; // 10 Hz
+        DryDelay bandDelay;
+    };
+
+    std::array<Channel, 2> channels;
+    BiasedTanh curve;
+    double drive = 1.0, mix = 0.0;
+    double hfCompensation = 0.0;
+
+    bool changePending() const noexcept { return pendingRoute != route || pendingBand != band; }
+
+    void prepareKernel (double compensation) noexcept;
+    void clearKernel() noexcept;
+    /** Takes the pending band (and route) and redesigns the band. */
+    void applyPendingChange() noexcept;
+    void updateDerived (double smoothedAmount) noexcept;
+
+    /** The wet sample of the side signal. */
+    double processSample (int channel, double input) noexcept;
 };
 } // namespace torvel

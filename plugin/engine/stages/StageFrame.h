@@ -25,6 +25,16 @@ struct StageFrame
     double amountSmoothed = 0.0, amountTarget = 0.0, amountPole = 0.0;
     double lastAmount = -1.0; // -1: derived values stale
 
+    /** Whether the stage counts its amount for fading in (the preamp does not). */
+    static constexpr bool amountCounts = true;
+
+    /** A change waiting for the crossfade to reach 0; stages with more pending
+        fields extend this. */
+    bool changePending() const noexcept { return pendingRoute != route; }
+
+    /** Work done once per active sample before the kernels (the preamp's gain match). */
+    void beginSample() noexcept {}
+
     /** Stores the running-rate constants and the dry delay; clears the dry lines. */
     void prepareFrame (double fs, bool isOversampled, double step, double pole, int dryDelaySamples) noexcept;
 
