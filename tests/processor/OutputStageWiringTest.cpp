@@ -40,7 +40,9 @@ TEST (OutputStageWiring, TruePeakLimiterHoldsTheCeilingAndReportsItsReduction)
         peak = std::max ({ peak, std::abs (output.left[i]), std::abs (output.right[i]) });
     EXPECT_LE (peak, ceiling);
     EXPECT_GT (peak, ceiling * 0.8);
-    EXPECT_GT (p->engine.meters.ceiling.exchange (0.0f), 3.0f);
+    // The ceiling clipper takes the samples to the ceiling; the limiter holds
+    // the overshoot between them and its 0.9886 margin.
+    EXPECT_GT (p->engine.meters.ceiling.exchange (0.0f), 1.0f);
     EXPECT_LE (p->engine.outputMeter.truePeak.load(), -1.0f + 0.2f);
 }
 
