@@ -61,3 +61,31 @@ TEST (OutputStageWiring, SixteenBitsLeaveOnTheSixteenBitGrid)
     }
 }
 } // namespace
+
+namespace
+{
+using namespace torvel::testing;
+
+TEST (OutputStageWiring, SlamReductionsReachTheMetersAndNeedles)
+{
+    ProcessorHarness p;
+    p.set ("adda", 1.0f);
+    p.set ("slam_fet_thr", 0.0f); // -14 dBFS
+    p.set ("input", 6.0f);
+    p.prepare();
+    p.run (sine (24000, 1000.0, 0.7));
+
+    const auto& m = p->engine.meters;
+    EXPECT_NEAR (m.elop.load(), (float) p->engine.slam.elopReduction, 1e-6f);
+    EXPECT_NEAR (m.fet.load(), (float) p->engine.slam.fetReduction, 1e-6f);
+    EXPECT_GT (m.elop.load(), 3.0f);
+    EXPECT_GT (m.fet.load(), 3.0f);
+    EXPECT_GT (m.elopNeedle.load(), 3.0f);
+    EXPECT_GT (m.fetNeedle.load(), 3.0f);
+
+    p.set ("slam_on", 0.0f);
+    p.run (sine (4800, 1000.0, 0.7));
+    EXPECT_EQ (m.elop.load(), 0.0f);
+    EXPECT_EQ (m.fet.load(), 0.0f);
+}
+} // namespace
