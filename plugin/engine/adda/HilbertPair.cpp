@@ -11,7 +11,6 @@ constexpr double polesX[HilbertPair::sections] { 10.530618574832985, 93.06025758
 constexpr double polesY[HilbertPair::sections] { 31.304085837430133, 276.6360827045028, 2444.5989074643617,
                                                  21602.847723144852, 190908.30237334454, 1687035.254977719 };
 
-inline double flush (double v) noexcept { return std::abs (v) < 1.0e-30 ? 0.0 : v; }
 } // namespace
 
 void HilbertPair::design (double fs) noexcept
@@ -29,22 +28,4 @@ void HilbertPair::clear() noexcept
         inX[i] = outX[i] = inY[i] = outY[i] = 0.0;
 }
 
-void HilbertPair::process (double x, double& realPart, double& quadraturePart) noexcept
-{
-    double a = x, b = x;
-    for (int i = 0; i < sections; ++i)
-    {
-        const double ya = flush (coefficientX[i] * (a - outX[i]) + inX[i]);
-        inX[i] = a;
-        outX[i] = ya;
-        a = ya;
-
-        const double yb = flush (coefficientY[i] * (b - outY[i]) + inY[i]);
-        inY[i] = b;
-        outY[i] = yb;
-        b = yb;
-    }
-    realPart = a;
-    quadraturePart = b;
-}
 } // namespace torvel

@@ -16,22 +16,6 @@ int zoneOf (double magnitude, double knee) noexcept
     return magnitude <= 1.0 - knee ? 0 : (magnitude < 1.0 + knee ? 1 : 2);
 }
 
-/** (p^n - q^n) / (p - q), summed term by term. */
-double powerSlope (double p, double q, int n) noexcept
-{
-    double sum = 0.0, pPower = 1.0;
-    double qPowers[9] {};
-    qPowers[0] = 1.0;
-    for (int i = 1; i < n; ++i)
-        qPowers[i] = qPowers[i - 1] * q;
-    for (int i = 0; i < n; ++i)
-    {
-        sum += pPower * qPowers[n - 1 - i];
-        pPower *= p;
-    }
-    return sum;
-}
-
 /** Slope of R2 between two non-negative magnitudes in the same zone. */
 double sameZoneSlope (double a, double b, int zone, double k) noexcept
 {
@@ -41,9 +25,18 @@ double sameZoneSlope (double a, double b, int zone, double k) noexcept
     if (zone == 1)
     {
         // R2 = 8k^3 (-P^6/12 + P^7/14 - P^8/56) with P = (|z| - (1 - k)) / 2k.
-        const double pa = (a - (1.0 - k)) / (2.0 * k), pb = (b - (1.0 - k)) / (2.0 * k);
-        const double polynomial = -powerSlope (pa, pb, 6) / 12.0 + powerSlope (pa, pb, 7) / 14.0 - powerSlope (pa, pb, 8) / 56.0;
-        return 4.0 * k * k * polynomial; // 8k^3 / 2k
+        // (p^n - q^n) / (p - q) by h(n) = p h(n - 1) + q^(n - 1), h(1) = 1.
+        const double p = (a - (1.0 - k)) / (2.0 * k), q = (b - (1.0 - k)) / (2.0 * k);
+        double h = 1.0, qPower = 1.0;
+        for (int n = 2; n <= 6; ++n)
+        {
+            qPower *= q;
+            h = p * h + qPower;
+        }
+        const double h6 = h;
+        const double h7 = p * h6 + qPower * q;
+        const double h8 = p * h7 + qPower * q * q;
+        return 4.0 * k * k * (-h6 / 12.0 + h7 / 14.0 - h8 / 56.0); // 8k^3 / 2k
     }
 
     // Flat zone, t = |z| - (1 + k): R2 = R2(1 + k) + R1(1 + k) t - k t^2/2 - t^3/6.

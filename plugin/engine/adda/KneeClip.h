@@ -31,9 +31,9 @@ namespace KneeClip
         void clear() noexcept { x1 = f1 = 0.0; }
     };
 
-    /** Second-order antialiasing of the residual: the two previous inputs, the
-        previous second antiderivative slope and the previous input's zone
-        bookkeeping. Lags its input by one sample. */
+    /** Second-order antialiasing of the residual: the two previous inputs and
+        the previous slope of the second antiderivative. Lags its input by one
+        sample. */
     struct SecondOrder
     {
         double x1 = 0.0, x2 = 0.0, slope1 = 0.0;

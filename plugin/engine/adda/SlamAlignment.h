@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace torvel
 {
 /** The linear companion of one antialiased nonlinearity inside the SLAM!
@@ -20,6 +22,27 @@ struct SlamAlignment
     void clear() noexcept { x1 = x2 = y1 = d1 = d2 = 0.0; }
 
     /** Advances by one input sample; d is what the nonlinearity takes. */
-    double process (double x, double& d) noexcept;
+    double process (double x, double& d) noexcept
+    {
+        double y;
+        if (mode == 0)
+        {
+            d = x1;
+            y = x2 + (x1 - y1) / 3.0;
+            if (std::abs (y) < 1.0e-30)
+                y = 0.0;
+            y1 = y;
+        }
+        else
+        {
+            d = (1.0 + 2.0 * r) * x1 - r * x - r * x2;
+            y = mode == 1 ? (d + d1) * 0.5 : (d + d1 + d2) / 3.0;
+            d2 = d1;
+            d1 = d;
+        }
+        x2 = x1;
+        x1 = x;
+        return y;
+    }
 };
 } // namespace torvel

@@ -227,13 +227,13 @@ double SlamChannel::finish (double u, double e, double z, const FetControls& c, 
     const double even = dcBlocker.process (bump * 0.002 * dn * dn);
 
     double residual1;
-    const double aligned1 = clipStage (clip1Align, clip1, clip1Second, (w + odd + even) / c.threshold, residual1);
+    const double aligned1 = clipStage (clip1Align, clip1, clip1Second, (w + odd + even) * c.inverseThreshold, residual1);
     const double kappa = c.clipRelease ? c.active : 0.0;
     const double out1 = (aligned1 + kappa * residual1) * c.threshold;
     double unused;
     const double uAligned = fetInputAlign.process (u, unused);
 
-    const double x2 = ((out1 - uAligned) * c.amount + uAligned) / clipScale;
+    const double x2 = ((out1 - uAligned) * c.amount + uAligned) * (1.0 / clipScale);
     double residual2;
     const double aligned2 = clipStage (clip2Align, clip2, clip2Second, x2, residual2);
     const double y2 = (aligned2 + residual2 * c.clipFlag) * clipScale;

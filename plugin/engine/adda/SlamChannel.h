@@ -35,6 +35,7 @@ struct FetControls
     double amount = 1.0;          // 50 % blend pole
     double thresholdDb = 0.0;
     double threshold = 1.0;       // linear
+    double inverseThreshold = 1.0;
     double attack = 1.0;          // cT
     double releaseRate = 0.0;     // dB per sample; 0 with "CLIP"
     bool clipRelease = false;     // release index 0

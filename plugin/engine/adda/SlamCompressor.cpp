@@ -102,6 +102,7 @@ void SlamCompressor::advanceControls() noexcept
     {
         cachedFetThresholdDb = fetThresholdDb.value;
         fetThresholdLinear = std::exp (cachedFetThresholdDb * 0.11512925464970228);
+        fetThresholdInverse = 1.0 / fetThresholdLinear;
     }
 }
 
@@ -188,6 +189,7 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
         fet.amount = amount.value;
         fet.thresholdDb = fetThresholdDb.value;
         fet.threshold = fetThresholdLinear;
+        fet.inverseThreshold = fetThresholdInverse;
 
         double reductionLeft, reductionRight;
         const double oLeft = left.finish (uLeft, eLeft, zLeft, fet, constants, reductionLeft);

@@ -54,7 +54,7 @@ struct SlamCompressor
 
 private:
     double cachedElopThresholdDb = 1.0e300, elopThresholdPower = 0.0;
-    double cachedFetThresholdDb = 1.0e300, fetThresholdLinear = 1.0;
+    double cachedFetThresholdDb = 1.0e300, fetThresholdLinear = 1.0, fetThresholdInverse = 1.0;
 
     void setTargets() noexcept;
     void advanceControls() noexcept;
