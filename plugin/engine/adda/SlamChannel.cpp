@@ -118,22 +118,22 @@ double SlamChannel::autoHfRatio (double q) noexcept
     return 1.5 + 8.5 * (share > 0.0 ? std::exp (0.8 * std::log (share)) : 0.0);
 }
 
-double SlamChannel::elopReduction (double linkedPower, double q, double ratio, double thresholdDb,
-                                   double thresholdPower, double active, const SlamConstants& k) noexcept
+double SlamChannel::elopTarget (double linkedPower, double q, double ratio, double thresholdDb, double thresholdPower) noexcept
 {
-    // A power at or below thresholdPower is more than 4 dB under the knee: no
-    // reduction, and no logarithm needed.
-    double g = 0.0;
-    if (linkedPower + 1.0e-20 > thresholdPower)
-    {
-        const double r = ratio > 0.0 ? ratio : autoHfRatio (q);
-        const double over = 10.0 * std::log10 (linkedPower + 1.0e-20) + 3.0103 - thresholdDb;
-        const double slope = 1.0 - 1.0 / r;
-        g = over <= -4.0 ? 0.0 : (over < 4.0 ? slope * (over + 4.0) * (over + 4.0) / 16.0 : slope * over);
-        if (g > 16.0)
-            g = 22.0 - 6.0 * std::exp (-(g - 16.0) / 6.0);
-    }
+    if (linkedPower + 1.0e-20 <= thresholdPower)
+        return 0.0;
 
+    const double r = ratio > 0.0 ? ratio : autoHfRatio (q);
+    const double over = 10.0 * std::log10 (linkedPower + 1.0e-20) + 3.0103 - thresholdDb; // a sine's peak
+    const double slope = 1.0 - 1.0 / r;
+    double g = over <= -4.0 ? 0.0 : (over < 4.0 ? slope * (over + 4.0) * (over + 4.0) / 16.0 : slope * over);
+    if (g > 16.0)
+        g = 22.0 - 6.0 * std::exp (-(g - 16.0) / 6.0);
+    return g;
+}
+
+double SlamChannel::elopBallistics (double g, double active, const SlamConstants& k) noexcept
+{
     if (g > fastReduction)
     {
         const double speed = g < 1.0 ? 0.408248290463863 : std::sqrt (std::min (g, 24.0) / 6.0); // sqrt (1/6)
@@ -178,20 +178,22 @@ double SlamChannel::clipStage (SlamAlignment& align, KneeClip::FirstOrder& first
     return aligned;
 }
 
-double SlamChannel::finish (double u, double e, double z, const FetControls& c, const SlamConstants& k,
+double SlamChannel::fetExcess (double level, double threshold, double thresholdDb) noexcept
+{
+    const double plus = level + 1.0e-20;
+    return plus > threshold ? 20.0 * std::log10 (plus) - thresholdDb : 0.0;
+}
+
+double SlamChannel::finish (double u, double overE, double overZ, const FetControls& c, const SlamConstants& k,
                             double& fetReduction) noexcept
 {
-    const double ePlus = e + 1.0e-20;
-    const double zPlus = z + 1.0e-20;
     if (c.clipRelease)
     {
         attackReduction = overCatchReduction = 0.0;
     }
     else
     {
-        const double overE = ePlus > c.threshold ? 20.0 * std::log10 (ePlus) - c.thresholdDb : 0.0;
-        const double overZ = zPlus > c.threshold ? 20.0 * std::log10 (zPlus) - c.thresholdDb : 0.0;
-        if (ePlus > c.threshold && overE > 0.0)
+        if (overE > 0.0)
             attackReduction = std::min (attackReduction + overE * c.attack, 24.0);
         else
             attackReduction = std::max (attackReduction - c.releaseRate, 0.0);

@@ -78,10 +78,22 @@ struct SlamChannel
     /** Side-chain filter and power detectors (and the 3 kHz share for AUTO HF). */
     void detectPower (double v, int sideChain, bool autoHf, const SlamConstants&) noexcept;
 
-    /** The opto gain computer and its two-speed release for a (linked) power:
-        returns the reduction in dB. ratio <= 0 takes the AUTO HF ratio from q. */
+    /** The opto static curve for a (linked) power: the reduction it asks for
+        in dB. ratio <= 0 takes the AUTO HF ratio from q; at or below
+        thresholdPower the power is under the knee and no logarithm is taken. */
+    static double elopTarget (double linkedPower, double q, double ratio, double thresholdDb, double thresholdPower) noexcept;
+
+    /** The opto attack and two-speed release toward a target: the reduction in dB. */
+    double elopBallistics (double target, double active, const SlamConstants&) noexcept;
+
     double elopReduction (double linkedPower, double q, double ratio, double thresholdDb,
-                          double thresholdPower, double active, const SlamConstants&) noexcept;
+                          double thresholdPower, double active, const SlamConstants& k) noexcept
+    {
+        return elopBallistics (elopTarget (linkedPower, q, ratio, thresholdDb, thresholdPower), active, k);
+    }
+
+    /** A FET detector level's excess over the threshold in dB, 0 at or below it. */
+    static double fetExcess (double level, double threshold, double thresholdDb) noexcept;
 
     /** The ratio of "AUTO HF" for a 3 kHz power share q. */
     static double autoHfRatio (double q) noexcept;
@@ -89,10 +101,11 @@ struct SlamChannel
     /** Feedback level z of the previous output and quadrature level e of u. */
     void detectFet (double u, double lowBand, double& e, double& z) noexcept;
 
-    /** FET gain computer, gain stage, harmonics, the two clippers and the
-        output saturation: returns the channel's wet sample, and the FET
-        reduction in dB through fetReduction. */
-    double finish (double u, double e, double z, const FetControls&, const SlamConstants&,
+    /** FET gain computer (from the excesses of the quadrature and feedback
+        levels), gain stage, harmonics, the two clippers and the output
+        saturation: returns the channel's wet sample, and the FET reduction in
+        dB through fetReduction. */
+    double finish (double u, double excessE, double excessZ, const FetControls&, const SlamConstants&,
                    double& fetReduction) noexcept;
 
 private:

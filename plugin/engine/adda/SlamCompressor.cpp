@@ -163,9 +163,12 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
             qLeft = qRight = q;
         }
 
+        // Linked, both channels see one power and one share: one logarithm.
         const double elopThreshold = elopThresholdDb.value;
-        const double gLeft = left.elopReduction (powerLeft, qLeft, ratio, elopThreshold, elopThresholdPower, elopActive.value, constants);
-        const double gRight = right.elopReduction (powerRight, qRight, ratio, elopThreshold, elopThresholdPower, elopActive.value, constants);
+        const double targetLeft = SlamChannel::elopTarget (powerLeft, qLeft, ratio, elopThreshold, elopThresholdPower);
+        const double targetRight = link ? targetLeft : SlamChannel::elopTarget (powerRight, qRight, ratio, elopThreshold, elopThresholdPower);
+        const double gLeft = left.elopBallistics (targetLeft, elopActive.value, constants);
+        const double gRight = right.elopBallistics (targetRight, elopActive.value, constants);
         elopSumLeft += gLeft;
         elopSumRight += gRight;
         elopMax = std::max ({ elopMax, gLeft, gRight });
@@ -177,12 +180,6 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
         double eLeft, zLeft, eRight, zRight;
         left.detectFet (uLeft, lowBand.value, eLeft, zLeft);
         right.detectFet (uRight, lowBand.value, eRight, zRight);
-        if (link)
-        {
-            eLeft = eRight = std::max (eLeft, eRight);
-            zLeft = zRight = std::max (zLeft, zRight);
-        }
-
         fet.active = fetActive.value;
         fet.clipFlag = clipFlag.value;
         fet.lowBand = lowBand.value;
@@ -191,11 +188,30 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
         fet.threshold = fetThresholdLinear;
         fet.inverseThreshold = fetThresholdInverse;
 
+        double overELeft = 0.0, overZLeft = 0.0, overERight = 0.0, overZRight = 0.0;
+        if (fet.clipRelease)
+        {
+            // "CLIP" replaces the release: the detectors drive nothing.
+        }
+        else if (link)
+        {
+            // Both channels take the larger levels.
+            overELeft = overERight = SlamChannel::fetExcess (std::max (eLeft, eRight), fet.threshold, fet.thresholdDb);
+            overZLeft = overZRight = SlamChannel::fetExcess (std::max (zLeft, zRight), fet.threshold, fet.thresholdDb);
+        }
+        else
+        {
+            overELeft = SlamChannel::fetExcess (eLeft, fet.threshold, fet.thresholdDb);
+            overZLeft = SlamChannel::fetExcess (zLeft, fet.threshold, fet.thresholdDb);
+            overERight = SlamChannel::fetExcess (eRight, fet.threshold, fet.thresholdDb);
+            overZRight = SlamChannel::fetExcess (zRight, fet.threshold, fet.thresholdDb);
+        }
+
         double reductionLeft, reductionRight;
-        const double oLeft = left.finish (uLeft, eLeft, zLeft, fet, constants, reductionLeft);
+        const double oLeft = left.finish (uLeft, overELeft, overZLeft, fet, constants, reductionLeft);
         const double ddLeft = left.dry.process (inLeft);
         leftSamples[i] = ddLeft + on.value * (oLeft - ddLeft);
-        const double oRight = right.finish (uRight, eRight, zRight, fet, constants, reductionRight);
+        const double oRight = right.finish (uRight, overERight, overZRight, fet, constants, reductionRight);
         const double ddRight = right.dry.process (inRight);
         rightSamples[i] = ddRight + on.value * (oRight - ddRight);
         fetMax = std::max ({ fetMax, reductionLeft, reductionRight });

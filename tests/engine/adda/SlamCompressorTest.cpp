@@ -189,6 +189,37 @@ TEST (SlamCompressor, FetReleasesTenDecibelsPerReleaseTimeAndHoldsAtMostTwentyFo
     EXPECT_NEAR (slam.fetMaxima[start] - slam.fetMaxima[start + 50], 2.5, 0.02);
 }
 
+TEST (SlamCompressor, FetClipReleaseIsASoftClipAtTheThreshold)
+{
+    // "CLIP" in place of a release: no reduction, and the FET stage holds the
+    // signal at its threshold (-14 dBFS) while leaving half of it linear.
+    SlamCompressor::Settings s;
+    s.elopThreshold = 11;
+    s.fetThreshold = 0;
+    s.fetRelease = 0;
+    const double threshold = std::pow (10.0, -14.0 / 20.0);
+    for (const double amplitude : { 0.45 * threshold, 4.0 * threshold })
+    {
+        Slam slam (48000.0, s);
+        auto left = sine (100.0, 48000.0, amplitude, 24000);
+        auto right = left;
+        const auto input = left;
+        slam.run (left, right);
+
+        double peak = 0.0, deviation = 0.0;
+        for (size_t i = 4800; i < left.size(); ++i)
+        {
+            peak = std::max (peak, std::abs (left[i]));
+            deviation = std::max (deviation, std::abs (left[i] - input[i - 6]));
+        }
+        EXPECT_EQ (*std::max_element (slam.fetMaxima.begin(), slam.fetMaxima.end()), 0.0);
+        if (amplitude < threshold)
+            EXPECT_LT (deviation / amplitude, 0.01); // linear but for the gentle saturations
+        else
+            EXPECT_NEAR (peak, threshold, 0.01 * threshold);
+    }
+}
+
 TEST (SlamCompressor, StereoLinkReducesBothChannelsEqually)
 {
     SlamCompressor::Settings s;
