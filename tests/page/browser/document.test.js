@@ -7,7 +7,8 @@ const { policyElement } = require ("../harness/served-document.js");
 
 // id, tag, attributes, parent id
 const elementTree = [
-    ["unit", "MAIN", { class: "unit", "data-voice": "", "aria-label": "Quillon TORVEL" }, "BODY"],
+    // The list sets data-voice to the current voice when it renders.
+    ["unit", "MAIN", { class: "unit", "data-voice": "Ember", "aria-label": "Quillon TORVEL" }, "BODY"],
     ["dialog", "DIALOG", {}, "BODY"],
     ["dialogContent", "DIV", {}, "dialog"],
     ["status", "DIV", { "aria-live": "polite" }, "BODY"],

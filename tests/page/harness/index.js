@@ -77,6 +77,7 @@ async function openPage (options = {})
     const browser = await chromium.launch ({ executablePath: chromiumPath, args: chromiumArgs, headless: true });
 
     const faults = [];
+    let closing = false;
     const invokes = [];
     const events = [];
     const waiters = [];
@@ -132,6 +133,7 @@ async function openPage (options = {})
 
             async close()
             {
+                closing = true;
                 await browser.close().catch (() => {});
                 await server.close();
 
@@ -164,7 +166,12 @@ async function openPage (options = {})
             }
 
             if (typeof replies[call.name] === "function")
-                session.reply (call.resultId, replies[call.name] (call.params)).catch ((error) => faults.push ("reply failed: " + error.message));
+                // A reply still on its way when the test closes the page is no fault of the page.
+                session.reply (call.resultId, replies[call.name] (call.params)).catch ((error) =>
+                {
+                    if (! closing)
+                        faults.push ("reply failed: " + error.message);
+                });
         };
 
         page.on ("console", (message) =>

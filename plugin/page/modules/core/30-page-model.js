@@ -210,7 +210,8 @@ function createPageModel (hooks, storeText)
         return true;
     }
 
-    function loadPreset (kind, name)
+    // `session` overrides the values a load keeps (the reset to the opening setting uses it).
+    function loadPreset (kind, name, session)
     {
         const preset = kind === "Factory" ? book.factory.get (name) : (kind === "User" ? book.users.get (name) : undefined);
 
@@ -219,7 +220,7 @@ function createPageModel (hooks, storeText)
 
         edit (function ()
         {
-            state = book.loadedState (preset, state);
+            state = book.loadedState (preset, session || state);
             current = { kind: kind, name: name };
         });
 
@@ -265,6 +266,7 @@ function createPageModel (hooks, storeText)
         getState: publicState,
         state: function () { return state; },
         reference: function () { return current; },
+        setReference: function (kind, name) { current = { kind: kind, name: name }; },
         history: function () { return { past: past.length, future: future.length }; },
         gestureOpen: function () { return gesture !== null; },
         setParam: setParam,

@@ -60,7 +60,8 @@ function presetPatch (oldObject, newObject)
     for (const name of Object.keys (newObject))
     {
         if (! Object.prototype.hasOwnProperty.call (oldObject, name) || ! sameRecord (oldObject[name], newObject[name]))
-            put[name] = newObject[name];
+            // Defined, not assigned, so a preset named "__proto__" stays an entry of the patch.
+            Object.defineProperty (put, name, { value: newObject[name], enumerable: true, writable: true, configurable: true });
     }
 
     for (const name of Object.keys (oldObject))

@@ -1,0 +1,131 @@
+"use strict";
+// Saving, deleting and keeping user presets, and the reset to the opening setting.
+const test = require ("node:test");
+const assert = require ("node:assert/strict");
+const { loadPageModule } = require ("./module-loader.js");
+
+const core = loadPageModule ("core");
+
+// A page with a store stand-in that answers `took` and keeps every text it was given.
+function makePage (storeText, took = true)
+{
+    const announced = [];
+    const loaded = [];
+    const written = [];
+    const model = core.createPageModel ({
+        announce: (text) => announced.push (text),
+        presetLoaded: (kind, name, preset) => loaded.push ([kind, name, preset])
+    }, storeText);
+    const action = core.createCommands (model);
+    const presets = core.createUserPresets (model, (text) => { written.push (text); return Promise.resolve (took); });
+    return { model, action, presets, announced, loaded, written };
+}
+
+const settle = () => new Promise ((resolve) => setImmediate (resolve));
+
+test ("save refuses empty and taken names; session names are free", () =>
+{
+    const { model, presets, written } = makePage (JSON.stringify ({ Mine: {} }));
+    model.restoreHostState ({ v: { heat: 1 }, preset: { kind: "User", name: "Only Here" } });
+
+    for (const [name, error] of [["   ", "Enter a preset name."], ["", "Enter a preset name."],
+                                 ["Mine", "That name is already in use."], [" Clean Start ", "That name is already in use."]])
+        assert.deepEqual (presets.save (name), { error }, JSON.stringify (name));
+
+    assert.equal (written.length, 0);
+    assert.ok (presets.save ("Only Here").stored, "a session preset's name can be saved");
+
+    model.setFactory ([{ name: "Warm Start", state: {} }]);
+    assert.ok (presets.save ("Clean Start").stored, "after the processor's list the built-in names are free");
+    assert.deepEqual (presets.save ("Warm Start"), { error: "That name is already in use." });
+});
+
+test ("a saved preset is the page state plus the AD/DA values, last in the list, current, and no undo step", async () =>
+{
+    const { model, action, presets, announced, written } = makePage (JSON.stringify ({ First: { v: { heat: 3 } } }));
+    action ("bypass", true);
+    const past = model.history().past;
+
+    const result = presets.save ("  " + "x".repeat (60), { adda_drive: 2, adda_bits: 1, other: 5 });
+    const name = "x".repeat (50);
+    assert.equal (await result.stored, true);
+    await settle();
+
+    assert.deepEqual ([...model.book.users.keys()], ["First", name]);
+    assert.deepEqual (model.getState().preset, { kind: "User", name });
+    assert.equal (model.getState().dirty, false);
+    assert.equal (model.history().past, past);
+
+    const stored = JSON.parse (written.at (-1));
+    assert.deepEqual (Object.keys (stored), ["First", name]);
+    assert.equal (stored[name].bypass, true);
+    assert.deepEqual (stored[name].adda, { adda_drive: 2 });
+    assert.deepEqual (announced, ["Preset saved on this device"]);
+});
+
+test ("a store that refuses the text leaves the preset for this session", async () =>
+{
+    const { model, presets, announced } = makePage ("{}", false);
+    assert.equal (await presets.save ("Kept").stored, false);
+    await settle();
+    assert.equal (model.book.users.has ("Kept"), true);
+    assert.equal (presets.storeTook(), false);
+    assert.deepEqual (announced, ["Preset saved for this session"]);
+});
+
+test ("names that are object keys or markup round-trip through the store text as typed", () =>
+{
+    const names = ["__proto__", "toString", "constructor", "<img src=x onerror=alert(1)>"];
+    const { presets, written } = makePage();
+    names.forEach ((name) => assert.ok (presets.save (name).stored, name));
+
+    const text = written.at (-1);
+    assert.deepEqual (Object.keys (JSON.parse (text)), names);
+
+    const reread = makePage (text);
+    assert.deepEqual ([...reread.model.book.users.keys()], names);
+    assert.equal (reread.model.book.users.get ("__proto__").v.heat, 46);
+});
+
+test ("deleting the current preset hands the reference to the first factory preset and keeps the state", () =>
+{
+    const { model, action, presets, announced, written } = makePage (JSON.stringify ({ A: { v: { heat: 7 } }, B: {} }));
+    model.setFactory ([{ name: "Warm Start", state: {} }, { name: "Other", state: {} }]);
+    model.loadPreset ("User", "A");
+    const before = model.getState();
+
+    assert.equal (presets.remove ("A"), true);
+    const after = model.getState();
+    assert.deepEqual (after.preset, { kind: "Factory", name: "Warm Start" });
+    assert.equal (after.v.heat, 7);
+    assert.equal (after.dirty, true);
+    assert.equal (after.canUndo, before.canUndo);
+    assert.deepEqual (Object.keys (JSON.parse (written.at (-1))), ["B"]);
+    assert.deepEqual (announced, ["Preset deleted"]);
+
+    model.loadPreset ("User", "B");
+    presets.remove ("Z");
+    assert.equal (presets.remove ("A"), false, "only stored presets are deleted");
+    assert.deepEqual (model.getState().preset, { kind: "User", name: "B" });
+
+    action ("nextPreset");
+    assert.deepEqual (model.getState().preset, { kind: "Factory", name: "Warm Start" }, "next wraps past the last user preset");
+});
+
+test ("reset controls loads the first factory preset with the opening session values, as one edit", () =>
+{
+    const { model, action, presets, announced, loaded } = makePage();
+    action ("bypass", true);
+    Object.assign (model.state(), { quality: "8×", linear: true, latency: true, smooth: true });
+    model.setParam ("heat", 90);
+    const past = model.history().past;
+
+    presets.resetControls();
+    const pub = model.getState();
+    assert.deepEqual ([pub.quality, pub.bypass, pub.linear, pub.latency, pub.smooth, pub.v.heat], ["4×", false, false, false, false, 46]);
+    assert.deepEqual (pub.preset, { kind: "Factory", name: "Midnight Master" });
+    assert.equal (pub.dirty, false);
+    assert.equal (model.history().past, past + 1);
+    assert.deepEqual (loaded.at (-1).slice (0, 2), ["Factory", "Midnight Master"]);
+    assert.deepEqual (announced, ["Controls restored to the opening setting"]);
+});
