@@ -121,6 +121,9 @@ void addaSideBySide (benchmark::State& state)
     {
         return (double) std::chrono::duration_cast<std::chrono::nanoseconds> (d).count() / (iterations * (double) frames);
     };
+    // Both compressors must be reducing for the figures to mean "both engaged".
+    state.counters["elop_db_x1"] = rigs[0].engine->slam.elopReduction;
+    state.counters["fet_db_x1"] = rigs[0].engine->slam.fetReduction;
     const double limiterNs = nsPerSample (limiterTime, baseFrames);
     state.counters["limiter_ns"] = limiterNs;
     const char* names[] = { "x1", "x4", "x8" };
