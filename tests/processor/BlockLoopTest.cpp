@@ -267,6 +267,9 @@ TEST (BlockLoop, LowLatencyLimiterHoldsASteadyOverloadAtTheTarget)
     p.set ("adda", 1.0f);
     p.set ("adda_limit", 1.0f);
     p.set ("adda_ceiling", 0.0f);
+    switchColourOff (p);
+    p.set ("adda_capture", 0.0f);
+    p.set ("slam_on", 0.0f);
     p.prepare();
     const auto input = constant (24000, 2.0);
 
@@ -274,7 +277,9 @@ TEST (BlockLoop, LowLatencyLimiterHoldsASteadyOverloadAtTheTarget)
     p->engine.meters.ceiling.exchange (0.0f);
     const auto out = p.run (input);
     EXPECT_NEAR (out.left.back(), 0.9886, 1e-9);
-    EXPECT_NEAR (p->engine.meters.ceiling.exchange (0.0f), 20.0 * std::log10 (2.0 / 0.9886), 1e-4); // about 6.12 dB
+    // The ceiling clipper ahead of the limiter already holds the overload at
+    // the ceiling; the limiter takes it the last step down to its target.
+    EXPECT_NEAR (p->engine.meters.ceiling.exchange (0.0f), -20.0 * std::log10 (0.9886), 1e-4); // about 0.1 dB
 }
 
 TEST (BlockLoop, OutputDoesNotDependOnTheHostBlockSize)

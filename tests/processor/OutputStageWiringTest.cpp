@@ -40,7 +40,9 @@ TEST (OutputStageWiring, TruePeakLimiterHoldsTheCeilingAndReportsItsReduction)
         peak = std::max ({ peak, std::abs (output.left[i]), std::abs (output.right[i]) });
     EXPECT_LE (peak, ceiling);
     EXPECT_GT (peak, ceiling * 0.8);
-    EXPECT_GT (p->engine.meters.ceiling.exchange (0.0f), 3.0f);
+    // The ceiling clipper takes the samples to the ceiling; the limiter holds
+    // the overshoot between them and its 0.9886 margin.
+    EXPECT_GT (p->engine.meters.ceiling.exchange (0.0f), 1.0f);
     EXPECT_LE (p->engine.outputMeter.truePeak.load(), -1.0f + 0.2f);
 }
 
@@ -57,5 +59,33 @@ TEST (OutputStageWiring, SixteenBitsLeaveOnTheSixteenBitGrid)
         ASSERT_EQ (output.left[i] * 32768.0, std::round (output.left[i] * 32768.0)) << i;
         ASSERT_EQ (output.right[i] * 32768.0, std::round (output.right[i] * 32768.0)) << i;
     }
+}
+} // namespace
+
+namespace
+{
+using namespace torvel::testing;
+
+TEST (OutputStageWiring, SlamReductionsReachTheMetersAndNeedles)
+{
+    ProcessorHarness p;
+    p.set ("adda", 1.0f);
+    p.set ("slam_fet_thr", 0.0f); // -14 dBFS
+    p.set ("input", 6.0f);
+    p.prepare();
+    p.run (sine (24000, 1000.0, 0.7));
+
+    const auto& m = p->engine.meters;
+    EXPECT_NEAR (m.elop.load(), (float) p->engine.slam.elopReduction, 1e-6f);
+    EXPECT_NEAR (m.fet.load(), (float) p->engine.slam.fetReduction, 1e-6f);
+    EXPECT_GT (m.elop.load(), 3.0f);
+    EXPECT_GT (m.fet.load(), 3.0f);
+    EXPECT_GT (m.elopNeedle.load(), 3.0f);
+    EXPECT_GT (m.fetNeedle.load(), 3.0f);
+
+    p.set ("slam_on", 0.0f);
+    p.run (sine (4800, 1000.0, 0.7));
+    EXPECT_EQ (m.elop.load(), 0.0f);
+    EXPECT_EQ (m.fet.load(), 0.0f);
 }
 } // namespace

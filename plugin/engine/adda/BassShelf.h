@@ -4,7 +4,8 @@
 
 namespace torvel
 {
-/** The +2 dB low shelf at 120 Hz after the colour chain, faded in and out. */
+/** The +2 dB low shelf at 120 Hz after the colour chain, faded in and out
+    over 20 ms. */
 struct BassShelf
 {
     Biquad shelfLeft, shelfRight;
@@ -12,18 +13,11 @@ struct BassShelf
     double rate = 48000.0;
     bool on = false;
 
-    /** Stores the rate and the 20 ms fade step, clears state and settles fully
-        on or off. TODO: the shelf design. */
-    void prepare (double fs, double crossfadeStep) noexcept
-    {
-        rate = fs;
-        step = crossfadeStep;
-        shelfLeft.clear();
-        shelfRight.clear();
-        crossfade = target = on ? 1.0 : 0.0;
-    }
+    /** Stores the rate and the fade step, designs the shelf, clears state and
+        settles fully on or off. */
+    void prepare (double fs, double crossfadeStep) noexcept;
 
-    /** TODO: the shelf; until it lands the signal passes untouched. */
-    void process (double* /*left*/, double* /*right*/, int /*count*/) noexcept {}
+    /** In place; a shelf that is off and faded out leaves the samples alone. */
+    void process (double* left, double* right, int count) noexcept;
 };
 } // namespace torvel

@@ -1,35 +1,31 @@
 #pragma once
 
+#include "KneeClip.h"
 #include "dsp/DelayLines.h"
 
 namespace torvel
 {
-/** The oversampled ceiling clipper at the end of the AD/DA colour section. */
+/** The oversampled ceiling clipper at the end of the AD/DA colour section:
+    linear up to 0.7 of the ceiling, a quintic knee up to 1.3 times it, flat at
+    the ceiling above. The antialiased residual lags half a sample, so the
+    linear part passes the half-sample allpass to stay aligned with it. */
 struct CeilingClipper
 {
     double knee = 0.3;
+    KneeClip::FirstOrder clipLeft, clipRight;
     HalfSampleAllpass allpassLeft, allpassRight;
     double currentCeiling = 1.0, targetCeiling = 1.0, pole = 0.0;
     double storedCeiling = 1.0;
 
     /** Stores the 20 ms ceiling pole, clears state and settles the ceiling. */
-    void settle (double ceilingPole) noexcept
+    void settle (double ceilingPole) noexcept;
+
+    /** The antialiased clip residual of one sample z (in ceiling units). */
+    static double clipResidual (KneeClip::FirstOrder& state, double z, double knee) noexcept
     {
-        pole = ceilingPole;
-        allpassLeft.clear();
-        allpassRight.clear();
-        currentCeiling = targetCeiling = storedCeiling;
+        return state.process (z, knee);
     }
 
-    /** TODO: the antialiased clip residual; until it lands every sample only
-        passes the half-sample alignment (the clipper's linear region). */
-    void process (double* left, double* right, int count) noexcept
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            left[i] = allpassLeft.process (left[i]);
-            right[i] = allpassRight.process (right[i]);
-        }
-    }
+    void process (double* left, double* right, int count) noexcept;
 };
 } // namespace torvel

@@ -1,35 +1,56 @@
 #pragma once
 
+#include "dsp/Biquad.h"
+#include "dsp/FirstOrderSection.h"
+#include "stages/CoreModel.h"
+
 namespace torvel
 {
-/** The converter colour of the AD/DA section: a core curve, a driven biased
-    tanh and a high-frequency residual, in LITE or FULL mode. */
+/** The converter colour of the AD/DA section: a transformer-core curve, a
+    driven biased tanh and a high-frequency residual, in LITE or FULL mode.
+    Capture fades in and out over 15 ms; a mode change fades out, switches at
+    zero and fades back in. */
 struct ConverterDrive
 {
+    struct Channel
+    {
+        CoreModel core;
+        Biquad lowPassA, lowPassB;        // FULL only
+        FirstOrderSection highPass200, outputHighPass;
+        double tanhX1 = 0.0, tanhF1 = 0.0; // antialiasing of the tanh residual
+        double hfX1 = 0.0, hfF1 = 0.0;     // and of the high-frequency residual
+
+        void clearAntialiasing() noexcept { tanhX1 = tanhF1 = hfX1 = hfF1 = 0.0; }
+    };
+
+    struct ModeConstants
+    {
+        double bias, logCoshBias, driveGain, hfWeight, coreScale, coreSaturation, coreHysteresis, coreEven;
+        bool lowPass;
+    };
+
+    Channel channels[2];
+    ModeConstants constants {};
+    double tanhBias = 0.0, slopeScale = 1.0; // tanh b and 1 / (1 - tanh^2 b)
     double amountSmoothed = 0.35, amountTarget = 0.35, amountPole = 0.0;
     double crossfade = 0.0, step = 1.0, target = 0.0;
     int mode = 0, pendingMode = 0; // 0 LITE, 1 FULL
     double rate = 48000.0;
     double driveAmount = 0.35;     // 0..1
+    double lastAmount = -1.0, amountPower = 0.0; // amount^0.55
     bool capture = true;
 
-    /** Loads the constants of the mode in force and designs the filters.
-        TODO: the mode constants, core model and filters. */
-    void prepare() noexcept {}
+    /** Loads the constants of the mode in force, designs the core and the
+        FULL low-pass and clears their state. */
+    void prepare() noexcept;
 
-    /** Stores the rate and the ramps, clears state and settles. */
-    void settle (double fs, double pole, double crossfadeStep) noexcept
-    {
-        rate = fs;
-        amountPole = pole;
-        step = crossfadeStep;
-        mode = pendingMode;
-        prepare();
-        amountSmoothed = amountTarget = driveAmount;
-        crossfade = target = capture ? 1.0 : 0.0;
-    }
+    /** Stores the rate and the ramps, designs the fixed high-passes, takes the
+        pending mode, clears state and settles. */
+    void settle (double fs, double pole, double crossfadeStep) noexcept;
 
-    /** TODO: the drive; until it lands the signal passes untouched. */
-    void process (double* /*left*/, double* /*right*/, int /*count*/) noexcept {}
+    void process (double* left, double* right, int count) noexcept;
+
+private:
+    double processSample (Channel&, double x) noexcept;
 };
 } // namespace torvel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/DelayLines.h"
+#include "SlamChannel.h"
 
 namespace torvel
 {
@@ -12,19 +12,29 @@ struct SlamCompressor
     {
         bool slamOn = true;
         int elopThreshold = 2;  // 0..11, 11 = OUT
-        int elopMode = 1;       // 0..4
-        int sideChain = 0;      // 0..2
+        int elopMode = 1;       // 0 AUTO HF, 1..4 ratios 2, 3, 5, 10
+        int sideChain = 0;      // 0 FLAT, 1 100 Hz, 2 200 Hz
         double slamOutput = 0.0; // dB
         int fetThreshold = 8;   // 0..11, 11 = OUT
-        int fetMode = 1;        // 0..4
+        int fetMode = 1;        // 0 50 %, 1 NORM, 2 LP LIM, 3 BOTH, 4 CLIP +18
         int fetAttack = 1;      // 0..2
-        int fetRelease = 6;     // 0..10
+        int fetRelease = 6;     // 0 CLIP, 1..10
         bool link = true;       // STEREO
+    };
+
+    /** A control moving linearly (ramp) or by a one-pole (glide) to its target. */
+    struct Control
+    {
+        double value = 0.0, target = 0.0, rate = 1.0; // rate: ramp step or glide pole
     };
 
     Settings settings;
     double rate = 48000.0;
-    ShortDelay<8> dryLeft, dryRight;
+    SlamConstants constants;
+    SlamChannel left, right;
+
+    Control on, elopActive, fetActive, clipFlag;                       // ramps
+    Control elopThresholdDb, fetThresholdDb, outputGain, lowBand, amount; // glides
 
     // Per block, for the meters and needles: dB of gain reduction.
     double elopReduction = 0.0;
@@ -34,33 +44,20 @@ struct SlamCompressor
     /** The dry-path delay at a running rate fs. */
     static int delayFor (double fs) noexcept { return fs >= 150000.0 ? 7 : 6; }
 
-    /** Stores the rate and its constants, then resets. TODO: the detector and
-        filter constants. */
-    void prepare (double fs) noexcept
-    {
-        rate = fs;
-        dryLeft.delay = dryRight.delay = delayFor (fs);
-        reset();
-    }
+    /** Stores the rate, its constants and every filter design, then resets. */
+    void prepare (double fs) noexcept;
 
-    /** Clears every state and settles every control. */
-    void reset() noexcept
-    {
-        dryLeft.clear();
-        dryRight.clear();
-        elopReduction = fetReduction = elopAverage = 0.0;
-    }
+    /** Clears every state and settles every control on its target. */
+    void reset() noexcept;
 
-    /** TODO: the compressors; until they land the signal takes the bypassed
-        path, the dry delay. */
-    void process (double* left, double* right, int count) noexcept
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            left[i] = dryLeft.process (left[i]);
-            right[i] = dryRight.process (right[i]);
-        }
-        elopReduction = fetReduction = elopAverage = 0.0;
-    }
+    void process (double* leftSamples, double* rightSamples, int count) noexcept;
+
+private:
+    double cachedElopThresholdDb = 1.0e300, elopThresholdPower = 0.0;
+    double cachedFetThresholdDb = 1.0e300, fetThresholdLinear = 1.0, fetThresholdInverse = 1.0;
+
+    void setTargets() noexcept;
+    void advanceControls() noexcept;
+    void bypass (double* leftSamples, double* rightSamples, int count) noexcept;
 };
 } // namespace torvel

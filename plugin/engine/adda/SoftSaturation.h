@@ -4,33 +4,39 @@
 
 namespace torvel
 {
-/** The AD/DA soft saturation ("+3 dB", "+6 dB" or off). Always delays by half
-    a sample through its allpass, whether saturating or not. */
+/** The AD/DA soft saturation ("+3 dB", "+6 dB" or off): a gain g up to the
+    threshold t, then an exponential approach to full scale. Always delays by
+    half a sample through its allpass, whether saturating or not; a mode change
+    fades to the allpassed dry, switches and fades back. */
 struct SoftSaturation
 {
+    struct Curve
+    {
+        double gain = 1.0, threshold = 1.0, levelAtThreshold = 1.0, decay = 1.0, offset = 0.0;
+    };
+
+    struct Antialiasing
+    {
+        double x1 = 0.0, f1 = 0.0;
+    };
+
+    Curve curve;
+    Antialiasing antialiasLeft, antialiasRight;
     HalfSampleAllpass allpassLeft, allpassRight;
     double crossfade = 0.0, step = 1.0, target = 0.0;
-    int mode = 0, pendingMode = 0;
+    int mode = 0, pendingMode = 0; // 0 off, 1 "+3 dB", 2 "+6 dB"
 
     /** Stores the 20 ms step, clears state and settles on the pending mode. */
-    void settle (double crossfadeStep) noexcept
-    {
-        step = crossfadeStep;
-        allpassLeft.clear();
-        allpassRight.clear();
-        mode = pendingMode;
-        crossfade = target = mode != 0 ? 1.0 : 0.0;
-    }
+    void settle (double crossfadeStep) noexcept;
 
-    /** TODO: the saturation curve; until it lands every sample only passes the
-        half-sample allpass (the stage's idle path). */
-    void process (double* left, double* right, int count) noexcept
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            left[i] = allpassLeft.process (left[i]);
-            right[i] = allpassRight.process (right[i]);
-        }
-    }
+    void process (double* left, double* right, int count) noexcept;
+
+    /** The curve's residual S(x) - g x and its antiderivative. */
+    static double residual (const Curve&, double x) noexcept;
+    static double residualIntegral (const Curve&, double x) noexcept;
+
+private:
+    void loadMode() noexcept;
+    double saturate (Antialiasing&, double x) const noexcept;
 };
 } // namespace torvel

@@ -1,0 +1,31 @@
+#include "HilbertPair.h"
+
+#include <cmath>
+
+namespace torvel
+{
+namespace
+{
+constexpr double polesX[HilbertPair::sections] { 10.530618574832985, 93.06025758463686, 822.3432930036643,
+                                                 7267.132126283909, 64220.43702468255, 567509.8633150746 };
+constexpr double polesY[HilbertPair::sections] { 31.304085837430133, 276.6360827045028, 2444.5989074643617,
+                                                 21602.847723144852, 190908.30237334454, 1687035.254977719 };
+
+} // namespace
+
+void HilbertPair::design (double fs) noexcept
+{
+    for (int i = 0; i < sections; ++i)
+    {
+        coefficientX[i] = (polesX[i] - 2.0 * fs) / (polesX[i] + 2.0 * fs);
+        coefficientY[i] = (polesY[i] - 2.0 * fs) / (polesY[i] + 2.0 * fs);
+    }
+}
+
+void HilbertPair::clear() noexcept
+{
+    for (int i = 0; i < sections; ++i)
+        inX[i] = outX[i] = inY[i] = outY[i] = 0.0;
+}
+
+} // namespace torvel

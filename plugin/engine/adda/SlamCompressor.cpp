@@ -1,0 +1,224 @@
+#include "SlamCompressor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace torvel
+{
+namespace
+{
+constexpr double thresholdTableDbu[11] { 10, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22 };
+constexpr double elopRatios[4] { 2.0, 3.0, 5.0, 10.0 };
+constexpr double fetAttackSeconds[3] { 0.0001, 0.001, 0.01 };
+constexpr double fetReleaseSeconds[11] { 0.0, 0.01, 0.025, 0.05, 0.075, 0.1, 0.2, 0.5, 1.0, 1.5, 2.0 };
+
+/** Threshold in dBFS of index 0..10. */
+double thresholdDb (int index) noexcept { return thresholdTableDbu[std::clamp (index, 0, 10)] - 24.0; }
+
+void ramp (SlamCompressor::Control& c) noexcept
+{
+    if (c.value < c.target)
+        c.value = c.value + c.rate >= c.target ? c.target : c.value + c.rate;
+    else if (c.value > c.target)
+        c.value = c.value - c.rate <= c.target ? c.target : c.value - c.rate;
+}
+
+void glide (SlamCompressor::Control& c) noexcept
+{
+    c.value = (c.value - c.target) * c.rate + c.target;
+    if (std::abs (c.value - c.target) < 1.0e-12)
+        c.value = c.target;
+}
+} // namespace
+
+void SlamCompressor::prepare (double fs) noexcept
+{
+    rate = fs;
+    constants.design (fs);
+    left.prepare (fs);
+    right.prepare (fs);
+
+    const auto step = [fs] (double seconds) { return 1.0 / std::max (1.0, seconds * fs); };
+    const auto pole = [fs] (double seconds) { return std::exp (-1.0 / (seconds * fs)); };
+    on.rate = step (0.02);
+    elopActive.rate = fetActive.rate = clipFlag.rate = step (0.03);
+    elopThresholdDb.rate = fetThresholdDb.rate = pole (0.08);
+    outputGain.rate = pole (0.03);
+    lowBand.rate = pole (1.3);
+    amount.rate = pole (0.05);
+    reset();
+}
+
+void SlamCompressor::setTargets() noexcept
+{
+    const auto& s = settings;
+    const int fetMode = std::clamp (s.fetMode, 0, 4);
+    on.target = s.slamOn ? 1.0 : 0.0;
+    elopActive.target = s.elopThreshold < 11 ? 1.0 : 0.0;
+    fetActive.target = s.fetThreshold < 11 ? 1.0 : 0.0;
+    clipFlag.target = fetMode == 3 || fetMode == 4 ? 1.0 : 0.0;
+    if (s.elopThreshold < 11)
+        elopThresholdDb.target = thresholdDb (s.elopThreshold);
+    if (s.fetThreshold < 11)
+        fetThresholdDb.target = thresholdDb (s.fetThreshold);
+    outputGain.target = std::exp (s.slamOutput * 0.11512925464970228);
+    lowBand.target = fetMode == 2 || fetMode == 3 ? 1.0 : 0.0;
+    amount.target = fetMode == 0 ? 0.5 : 1.0;
+}
+
+void SlamCompressor::reset() noexcept
+{
+    left.reset();
+    right.reset();
+    elopThresholdDb.target = thresholdDb (std::min (settings.elopThreshold, 10));
+    fetThresholdDb.target = thresholdDb (std::min (settings.fetThreshold, 10));
+    setTargets();
+    for (auto* c : { &on, &elopActive, &fetActive, &clipFlag, &elopThresholdDb, &fetThresholdDb, &outputGain, &lowBand, &amount })
+        c->value = c->target;
+    cachedElopThresholdDb = cachedFetThresholdDb = 1.0e300;
+    elopReduction = fetReduction = elopAverage = 0.0;
+}
+
+void SlamCompressor::advanceControls() noexcept
+{
+    ramp (on);
+    ramp (elopActive);
+    ramp (fetActive);
+    ramp (clipFlag);
+    glide (elopThresholdDb);
+    glide (fetThresholdDb);
+    glide (outputGain);
+    glide (lowBand);
+    glide (amount);
+
+    // The linear thresholds follow only when the glides move.
+    if (elopThresholdDb.value != cachedElopThresholdDb)
+    {
+        cachedElopThresholdDb = elopThresholdDb.value;
+        elopThresholdPower = std::exp ((cachedElopThresholdDb - 7.0103) * 0.23025850929940458); // 10^(x/10)
+    }
+    if (fetThresholdDb.value != cachedFetThresholdDb)
+    {
+        cachedFetThresholdDb = fetThresholdDb.value;
+        fetThresholdLinear = std::exp (cachedFetThresholdDb * 0.11512925464970228);
+        fetThresholdInverse = 1.0 / fetThresholdLinear;
+    }
+}
+
+void SlamCompressor::bypass (double* leftSamples, double* rightSamples, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        leftSamples[i] = left.dry.process (leftSamples[i]);
+        rightSamples[i] = right.dry.process (rightSamples[i]);
+    }
+    elopReduction = fetReduction = elopAverage = 0.0;
+}
+
+void SlamCompressor::process (double* leftSamples, double* rightSamples, int count) noexcept
+{
+    on.target = settings.slamOn ? 1.0 : 0.0;
+    if (on.value == 0.0 && on.target == 0.0)
+    {
+        bypass (leftSamples, rightSamples, count);
+        return;
+    }
+
+    setTargets();
+    const auto& s = settings;
+    const int elopMode = std::clamp (s.elopMode, 0, 4);
+    const double ratio = elopMode == 0 ? 0.0 : elopRatios[elopMode - 1];
+    const bool autoHf = elopMode == 0;
+    const int sideChain = std::clamp (s.sideChain, 0, 2);
+    const bool link = s.link;
+    const double attackSeconds = fetAttackSeconds[std::clamp (s.fetAttack, 0, 2)];
+    const int release = std::clamp (s.fetRelease, 0, 10);
+
+    FetControls fet;
+    fet.attack = 1.0 - std::exp (-1.0 / (std::max (attackSeconds, 1.0e-6) * rate));
+    fet.releaseRate = release > 0 ? 10.0 / (fetReleaseSeconds[release] * rate) : 0.0;
+    fet.clipRelease = release == 0;
+
+    double elopMax = 0.0, fetMax = 0.0, elopSumLeft = 0.0, elopSumRight = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        advanceControls();
+        const double inLeft = leftSamples[i], inRight = rightSamples[i];
+
+        const double vLeft = left.saturateInput (inLeft);
+        left.detectPower (vLeft, sideChain, autoHf, constants);
+        const double vRight = right.saturateInput (inRight);
+        right.detectPower (vRight, sideChain, autoHf, constants);
+
+        double powerLeft = left.power, powerRight = right.power;
+        double qLeft = left.hfRatio, qRight = right.hfRatio;
+        if (link)
+        {
+            // The HF share is weighted by each side's own power, before both
+            // powers become their mean.
+            const double mean = (powerLeft + powerRight) * 0.5;
+            const double q = mean > 1.0e-20 ? (qLeft * powerLeft + qRight * powerRight) / (powerLeft + powerRight) : 0.0;
+            powerLeft = powerRight = mean;
+            qLeft = qRight = q;
+        }
+
+        // Linked, both channels see one power and one share: one logarithm.
+        const double elopThreshold = elopThresholdDb.value;
+        const double targetLeft = SlamChannel::elopTarget (powerLeft, qLeft, ratio, elopThreshold, elopThresholdPower);
+        const double targetRight = link ? targetLeft : SlamChannel::elopTarget (powerRight, qRight, ratio, elopThreshold, elopThresholdPower);
+        const double gLeft = left.elopBallistics (targetLeft, elopActive.value, constants);
+        const double gRight = right.elopBallistics (targetRight, elopActive.value, constants);
+        elopSumLeft += gLeft;
+        elopSumRight += gRight;
+        elopMax = std::max ({ elopMax, gLeft, gRight });
+
+        const double makeUp = outputGain.value;
+        const double uLeft = vLeft * (gLeft > 1.0e-9 ? std::exp (-gLeft * 0.11512925464970228) : 1.0) * makeUp;
+        const double uRight = vRight * (gRight > 1.0e-9 ? std::exp (-gRight * 0.11512925464970228) : 1.0) * makeUp;
+
+        double eLeft, zLeft, eRight, zRight;
+        left.detectFet (uLeft, lowBand.value, eLeft, zLeft);
+        right.detectFet (uRight, lowBand.value, eRight, zRight);
+        fet.active = fetActive.value;
+        fet.clipFlag = clipFlag.value;
+        fet.lowBand = lowBand.value;
+        fet.amount = amount.value;
+        fet.thresholdDb = fetThresholdDb.value;
+        fet.threshold = fetThresholdLinear;
+        fet.inverseThreshold = fetThresholdInverse;
+
+        double overELeft = 0.0, overZLeft = 0.0, overERight = 0.0, overZRight = 0.0;
+        if (fet.clipRelease)
+        {
+            // "CLIP" replaces the release: the detectors drive nothing.
+        }
+        else if (link)
+        {
+            // Both channels take the larger levels.
+            overELeft = overERight = SlamChannel::fetExcess (std::max (eLeft, eRight), fet.threshold, fet.thresholdDb);
+            overZLeft = overZRight = SlamChannel::fetExcess (std::max (zLeft, zRight), fet.threshold, fet.thresholdDb);
+        }
+        else
+        {
+            overELeft = SlamChannel::fetExcess (eLeft, fet.threshold, fet.thresholdDb);
+            overZLeft = SlamChannel::fetExcess (zLeft, fet.threshold, fet.thresholdDb);
+            overERight = SlamChannel::fetExcess (eRight, fet.threshold, fet.thresholdDb);
+            overZRight = SlamChannel::fetExcess (zRight, fet.threshold, fet.thresholdDb);
+        }
+
+        double reductionLeft, reductionRight;
+        const double oLeft = left.finish (uLeft, overELeft, overZLeft, fet, constants, reductionLeft);
+        const double ddLeft = left.dry.process (inLeft);
+        leftSamples[i] = ddLeft + on.value * (oLeft - ddLeft);
+        const double oRight = right.finish (uRight, overERight, overZRight, fet, constants, reductionRight);
+        const double ddRight = right.dry.process (inRight);
+        rightSamples[i] = ddRight + on.value * (oRight - ddRight);
+        fetMax = std::max ({ fetMax, reductionLeft, reductionRight });
+    }
+
+    elopReduction = elopMax;
+    fetReduction = fetMax;
+    elopAverage = count > 0 ? std::max (elopSumLeft, elopSumRight) / count : 0.0;
+}
+} // namespace torvel
