@@ -7,16 +7,25 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.dont_write_bytecode = True
 
 from zip_fixtures import good_bundles, product_entries, zip_bytes
 
 
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+
+
 def window_of(title):
-    found = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{title}$"],
-                           capture_output=True, text=True).stdout.split()
-    return found[0] if found else None
+    # A window that vanishes mid-search makes xdotool fail (BadWindow): search again.
+    for _ in range(150):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.2)
+    return None
 
 
 def size_of(window):
@@ -41,8 +50,9 @@ def check(installer, args, title, home):
 
 def main():
     if sys.argv[1] != "--on-display":
-        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1600x1000x24",
-                               sys.executable, os.path.abspath(__file__), "--on-display", sys.argv[1]])
+        runner = os.path.join(SUPPORT, "under_xvfb.sh")
+        os.execv(runner, [runner, "--screen", "1600x1000x24",
+                          sys.executable, os.path.abspath(__file__), "--on-display", sys.argv[1]])
     installer = sys.argv[2]
     folder = tempfile.mkdtemp(prefix="quillon-window-")
     try:

@@ -5,12 +5,15 @@
 # Usage: standalone_shows_page.sh APP SCREENSHOT_TOOL OUT.png
 set -euo pipefail
 
+support=$(cd "$(dirname "$0")/../support" && pwd)
+
 if [ "${1:-}" != "--on-display" ]; then
-    exec "$(dirname "$0")/under_xvfb.sh" --screen 2560x1600x24 "$0" --on-display "$@"
+    exec "$support/under_xvfb.sh" --screen 2560x1600x24 "$0" --on-display "$@"
 fi
 app=$2
 shot_tool=$3
 out=$4
+source "$support/app_window.sh"
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
@@ -25,8 +28,7 @@ fail() {
     exit 1
 }
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^TORVEL$' | head -1) || true
-[ -n "$window" ] || fail "no TORVEL window appeared"
+window=$(wait_for_window TORVEL) || fail "no TORVEL window appeared"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 
@@ -45,13 +47,7 @@ done
 helper=$(pgrep -P "$pid" -x torvel-webview- || true)
 [ -n "$helper" ] || fail "no web view helper runs as the program's child"
 
-kill -INT "$pid"
-for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not quit within 10 s"
-wait "$pid"
+quit_cleanly
 
 for _ in $(seq 1 50); do
     kill -0 "$helper" 2>/dev/null || break

@@ -1,0 +1,33 @@
+# Shell functions for window tests; source it. Expects $pid to be the program.
+
+# Prints the id of the first visible window whose name is exactly $1, waiting up
+# to 30 s. A window that vanishes mid-search makes xdotool fail (BadWindow): the
+# search is simply tried again.
+wait_for_window() {
+    local title=$1 window
+    for _ in $(seq 1 150); do
+        window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1) || true
+        if [ -n "$window" ]; then
+            echo "$window"
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# Asks the program to quit (SIGINT) and expects it gone with exit status 0
+# within 10 s.
+quit_cleanly() {
+    kill -INT "$pid"
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "the program did not quit within 10 s"
+        kill -9 "$pid"
+        return 1
+    fi
+    wait "$pid"
+}
