@@ -4,6 +4,7 @@
 // SLAM!, ceiling clipper), timed interleaved in one run with the true-peak
 // limiter at 48 kHz as the yardstick. Figures are ns per stereo sample at the
 // running rate, and their ratios to the limiter's ns per stereo sample.
+#include "BenchSignals.h"
 #include "DspEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -21,22 +22,6 @@ constexpr double baseRate = 48000.0;
 constexpr size_t baseFrames = 4800;
 constexpr int chunk = 256;
 
-/** Loud, gently low-passed noise (peaks near 0 dBFS and above). */
-void fill (std::vector<double>& left, std::vector<double>& right, size_t length, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::normal_distribution<double> gaussian (0.0, 0.35);
-    left.resize (length);
-    right.resize (length);
-    double l = 0.0, r = 0.0;
-    for (size_t i = 0; i < length; ++i)
-    {
-        l = 0.6 * l + gaussian (generator);
-        r = 0.6 * r + gaussian (generator);
-        left[i] = std::clamp (l, -2.0, 2.0);
-        right[i] = std::clamp (r, -2.0, 2.0);
-    }
-}
 
 struct Rig
 {
@@ -55,7 +40,7 @@ struct Rig
         s.addaSat = 1;
         s.fetThr = 0; // -14 dBFS: the FET reduces alongside the ELOP
         engine->prepareForRate (baseRate);
-        fill (sourceLeft, sourceRight, frames, 5u + (unsigned) factor);
+        torvel::bench::fillLoudNoise (sourceLeft, sourceRight, frames, 5u + (unsigned) factor, 0.35);
         left.resize (frames);
         right.resize (frames);
     }

@@ -2,6 +2,7 @@
 // the same run as libebur128 measuring short-term loudness and true peak over
 // the same material in the same 256-frame chunks. The material is loud and
 // dense (peaks around +6 dBTP), so the limiter's detectors rarely skip.
+#include "BenchSignals.h"
 #include "metering/LevelMeter.h"
 #include "output/TruePeakLimiter.h"
 
@@ -25,19 +26,8 @@ struct Material
 
     Material()
     {
-        std::mt19937 generator (17);
-        std::normal_distribution<double> gaussian (0.0, 0.5);
-        left.resize (frames);
-        right.resize (frames);
-        double l = 0.0, r = 0.0;
-        for (size_t i = 0; i < frames; ++i)
-        {
-            // Gently low-passed noise: most of its energy in the audible band.
-            l = 0.6 * l + gaussian (generator);
-            r = 0.6 * r + gaussian (generator);
-            left[i] = std::clamp (l, -2.0, 2.0);
-            right[i] = std::clamp (r, -2.0, 2.0);
-        }
+        // Gently low-passed noise: most of its energy in the audible band.
+        torvel::bench::fillLoudNoise (left, right, frames, 17u, 0.5);
         for (size_t i = 0; i < frames; ++i)
         {
             interleaved.push_back (left[i]);
