@@ -11,12 +11,7 @@ fi
 app=$2
 source "$support/app_window.sh"
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME="$home"
-
-"$app" &
-pid=$!
+start_app "$app"
 
 if ! window=$(wait_for_window TORVEL); then
     echo "no TORVEL window appeared"

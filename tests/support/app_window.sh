@@ -1,4 +1,14 @@
-# Shell functions for window tests; source it. Expects $pid to be the program.
+# Shell functions for window tests; source it.
+
+# Starts the program $1 in the background with a fresh, temporary home folder
+# (removed on exit), so a test never reads or writes the real user's settings.
+# Sets $pid.
+start_app() {
+    home=$(mktemp -d)
+    trap 'rm -rf "$home"' EXIT
+    HOME="$home" "$1" &
+    pid=$!
+}
 
 # Prints the id of the first visible window whose name is exactly $1, waiting up
 # to 30 s. A window that vanishes mid-search makes xdotool fail (BadWindow): the

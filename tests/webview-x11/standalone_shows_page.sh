@@ -15,12 +15,7 @@ shot_tool=$3
 out=$4
 source "$support/app_window.sh"
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME="$home"
-
-"$app" &
-pid=$!
+start_app "$app"
 
 fail() {
     echo "$1"
