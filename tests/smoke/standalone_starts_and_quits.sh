@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the standalone application on a virtual display large enough for the
 # largest editor, waits for its window, then asks it to quit and expects a clean
-# exit. Needs no audio device. Usage: standalone_starts_and_quits.sh APP
+# exit. Needs no audio device. APP is the program or ./scripts/run, which sets
+# up, builds (nothing, after a build) and then becomes the program.
+# Usage: standalone_starts_and_quits.sh APP
 set -euo pipefail
 support=$(cd "$(dirname "$0")/../support" && pwd)
 
