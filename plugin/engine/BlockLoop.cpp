@@ -56,7 +56,7 @@ void DspEngine::applyConfigurationTransition() noexcept
     }
 
     configFade.target = 0.0;
-    if (configFade.gain == 0.0)
+    if (configFade.value == 0.0)
     {
         config = pendingConfig;
         reconfigure();

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "BlockLoopState.h"
+#include "metering/NeedleModel.h"
+#include "output/LinearFade.h"
+#include "output/LatencyRings.h"
 #include "EngineSettings.h"
 #include "ProcessingConfig.h"
 #include "adda/BassShelf.h"
@@ -10,7 +12,7 @@
 #include "adda/SoftSaturation.h"
 #include "adda/WidthMonoStage.h"
 #include "dsp/Biquad.h"
-#include "dsp/DelayLines.h"
+#include "dsp/ShortDelay.h"
 #include "dsp/Ramps.h"
 #include "metering/LevelMeter.h"
 #include "metering/MeterReadings.h"
@@ -76,8 +78,8 @@ struct DspEngine
 
     // Block-loop state.
     SmoothedGain inputGain;          // at the base rate
-    ConfigFade configFade;
-    BypassFade bypassFade;
+    LinearFade configFade { 1.0, 1.0, 1.0 }; // the whole output's gain around a configuration switch
+    LinearFade bypassFade;                   // 0 the processed path, 1 the dry input
     NeedleModel needleModel;
     std::vector<double> inputLeft, inputRight;     // sanitised input, before the input gain
     std::vector<double> blockLeft, blockRight;     // after the input gain; later the output

@@ -78,7 +78,7 @@ void DspEngine::recoverFromNonFinite (double* left, double* right, int n) noexce
     inputMeter.clearNonFiniteState();
     outputMeter.clearNonFiniteState();
 
-    configFade.gain = 0.0;
+    configFade.value = 0.0;
     configFade.target = 1.0;
 }
 
@@ -134,8 +134,8 @@ void DspEngine::prepareForRate (double fs)
         std::fill (ring->begin(), ring->end(), 0.0);
     latencyRings.writeIndex = 0;
 
-    configFade.gain = configFade.target = 1.0;
-    bypassFade.mix = bypassFade.target = settings.bypass ? 1.0 : 0.0;
+    configFade.settle (1.0);
+    bypassFade.settle (settings.bypass ? 1.0 : 0.0);
     inputGain.settle (gainFromDecibels (settings.input));
 }
 } // namespace torvel

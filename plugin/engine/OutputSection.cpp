@@ -120,10 +120,8 @@ void DspEngine::alignToLatency (int n) noexcept
         const auto di = (size_t) (w >= dryDelay ? w - dryDelay : w + length - dryDelay);
         w = w + 1 == length ? 0 : w + 1;
 
-        configFade.gain = rampToward (configFade.gain, configFade.target, configFade.step);
-        bypassFade.mix = rampToward (bypassFade.mix, bypassFade.target, bypassFade.step);
-        const double mix = bypassFade.mix;
-        const double gain = configFade.gain;
+        const double gain = configFade.next();
+        const double mix = bypassFade.next();
 
         // Exact at both ends: fully processed is the wet sample itself, fully
         // bypassed the dry one.

@@ -42,7 +42,7 @@ TEST (Recovery, PoisonedStateUpstreamRecoversAndTheSignalReturns)
         (c.poisonInputGain ? p->engine.inputGain.current : p->engine.trimGain.current) = nan;
         const auto out = p.run (input);
 
-        EXPECT_EQ (p->engine.configFade.gain, 1.0) << c.name;
+        EXPECT_EQ (p->engine.configFade.value, 1.0) << c.name;
         double tailPeak = 0.0;
         for (size_t i = 0; i < out.left.size(); ++i)
         {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KneeClip.h"
-#include "dsp/DelayLines.h"
+#include "dsp/HalfSampleAllpass.h"
 
 namespace torvel
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/DelayLines.h"
+#include "dsp/HalfSampleAllpass.h"
 
 namespace torvel
 {

@@ -1,5 +1,6 @@
 #include "BodyStage.h"
 
+#include "../dsp/Flushed.h"
 #include "../dsp/Ramps.h"
 
 #include <algorithm>

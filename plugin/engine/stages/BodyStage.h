@@ -1,7 +1,9 @@
 #pragma once
 
 #include "../dsp/FirstOrderSection.h"
-#include "KernelBlocks.h"
+#include "../dsp/HalfSampleAllpass.h"
+#include "BiasedTanh.h"
+#include "CompensationFilter.h"
 #include "StageFrame.h"
 
 #include <array>

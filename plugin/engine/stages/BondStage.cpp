@@ -1,6 +1,7 @@
 #include "BondStage.h"
 
 #include "../dsp/BiquadDesign.h"
+#include "../dsp/Flushed.h"
 #include "../dsp/Ramps.h"
 
 #include <algorithm>

@@ -2,7 +2,9 @@
 
 #include "../dsp/Biquad.h"
 #include "../dsp/FirstOrderSection.h"
-#include "KernelBlocks.h"
+#include "AntialiasedCore.h"
+#include "BiasedTanh.h"
+#include "DryPathAllpass.h"
 #include "StageFrame.h"
 
 #include <array>

@@ -1,6 +1,7 @@
 #include "PreampStage.h"
 
 #include "../dsp/BiquadDesign.h"
+#include "../dsp/Flushed.h"
 #include "../dsp/Ramps.h"
 
 #include <algorithm>

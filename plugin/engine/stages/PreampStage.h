@@ -1,12 +1,14 @@
 #pragma once
 
 #include "../dsp/Biquad.h"
-#include "../dsp/DelayLines.h"
+#include "../dsp/ShortDelay.h"
 #include "../dsp/FirstOrderSection.h"
 #include "ClipCurve.h"
 #include "CoreModel.h"
-#include "KernelBlocks.h"
+#include "AntialiasedCore.h"
+#include "BiasedTanh.h"
 #include "PreampTables.h"
+#include "DryPathAllpass.h"
 #include "StageFrame.h"
 
 #include <array>

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "../dsp/Biquad.h"
-#include "../dsp/DelayLines.h"
+#include "../dsp/ShortDelay.h"
 #include "../dsp/FirstOrderSection.h"
-#include "KernelBlocks.h"
+#include "AntialiasedCore.h"
+#include "BiasedTanh.h"
 #include "StageFrame.h"
 
 #include <array>

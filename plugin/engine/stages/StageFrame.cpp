@@ -34,14 +34,4 @@ void StageFrame::passThroughDry (double* left, double* right, int count) noexcep
         right[i] = dryRight.process (right[i]);
     }
 }
-
-void DryPathAllpass::runIdle (const double* left, const double* right, int count) noexcept
-{
-    for (int i = 0; i < count; ++i)
-    {
-        allpassLeft.process (left[i]);
-        allpassRight.process (right[i]);
-        mixRecord[(size_t) i] = 0.0;
-    }
-}
 } // namespace torvel

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "dsp/Biquad.h"
-#include "dsp/DelayLines.h"
-
-#include <array>
+#include "dsp/ShortDelay.h"
 
 namespace torvel
 {
@@ -44,18 +41,5 @@ struct StageFrame
 
     /** Each channel passes through its dry delay only. */
     void passThroughDry (double* left, double* right, int count) noexcept;
-};
-
-/** The dry-path allpass of bond, halo and preamp and the record of how far the
-    stage was faded in on each sample of the last call, which the block loop
-    uses to run its own dry copy through the same allpass. */
-struct DryPathAllpass
-{
-    Biquad allpassLeft, allpassRight;
-    std::array<double, StageFrame::maxBlock> mixRecord {};
-
-    /** Runs the allpasses over the (delayed) dry samples to keep their state
-        current without touching the signal, and records a mix of 0. */
-    void runIdle (const double* left, const double* right, int count) noexcept;
 };
 } // namespace torvel

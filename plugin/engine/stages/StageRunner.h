@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../dsp/Ramps.h"
+#include "DryPathAllpass.h"
 #include "StageFrame.h"
 
 #include <type_traits>
