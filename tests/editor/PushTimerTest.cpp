@@ -4,6 +4,7 @@
 
 using namespace torvel;
 using torvel::testing::BridgeFixture;
+using torvel::testing::publishedMeters;
 
 namespace
 {
@@ -17,7 +18,7 @@ void tick (BridgeFixture& f, int times = 1)
 TEST (PushTimer, SendsNothingAndResetsNothingBeforeHello)
 {
     BridgeFixture f;
-    auto meters = meterAccess (f.processor);
+    auto meters = publishedMeters (f.processor);
     meters.input.level = -3.0f;
     meters.ceiling = 2.0f;
 
@@ -85,7 +86,7 @@ TEST (PushTimer, RevisionMoveResendsStateAndAddaAndAChangedView)
 TEST (PushTimer, MeterPayloadRoundsReadsOnceAndSendsSilenceAsNull)
 {
     BridgeFixture f;
-    auto meters = meterAccess (f.processor);
+    auto meters = publishedMeters (f.processor);
     meters.input.level = -3.456f;
     meters.input.bar = -1.25f;
     meters.input.truePeak = -0.004f;

@@ -6,6 +6,8 @@ namespace torvel
     frequencies, flat in magnitude. */
 struct HalfSampleAllpass
 {
+    static constexpr double delaySamples = 0.5;
+
     double x1 = 0.0, y1 = 0.0;
 
     double process (double x) noexcept

@@ -151,4 +151,30 @@ double TruePeakLimiter::average (double smoothed) noexcept
     averageIndex2 = averageIndex2 + 1 == F ? 0 : averageIndex2 + 1;
     return std::min (sum2 / F, 1.0);
 }
+
+void TruePeakLimiter::processLowLatency (double* left, double* right, int n) noexcept
+{
+    const double ceilingTarget = target;
+    const double release = lowLatencyRelease;
+    double g = lowLatencyGain;
+    double reduction = 0.0;
+
+    const auto bounded = [] (double v) { return std::isfinite (v) ? std::clamp (v, -1000.0, 1000.0) : 0.0; };
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double peak = std::max (std::abs (left[i]), std::abs (right[i]));
+        const double needed = peak > ceilingTarget ? ceilingTarget / peak : 1.0;
+        g = g > needed ? needed : g + (needed - g) * release;
+
+        left[i] = bounded (left[i] * g);
+        right[i] = bounded (right[i] * g);
+
+        const double sampleReduction = g > 0.0 ? -std::max (8.685889638065037 * std::log (g), -200.0) : 200.0;
+        reduction = std::max (reduction, sampleReduction);
+    }
+
+    lowLatencyGain = g;
+    gainReductionDb = reduction;
+}
 } // namespace torvel

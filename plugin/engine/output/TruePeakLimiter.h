@@ -7,9 +7,10 @@
 
 namespace torvel
 {
-/** The TRUE PEAK look-ahead limiter of the AD/DA section, at the base rate. It
-    also keeps the state of the block loop's LOW LATENCY limiter (its gain and
-    release), and both report their largest reduction in gainReductionDb. */
+/** The TRUE PEAK look-ahead limiter of the AD/DA section, at the base rate,
+    and beside it the LOW LATENCY limiter, which shares its target and keeps
+    its own gain and release. Both report their largest reduction in
+    gainReductionDb. */
 struct TruePeakLimiter
 {
     struct QueueEntry
@@ -55,6 +56,11 @@ struct TruePeakLimiter
     /** Limits both channels in place, delayed by the look-ahead, and sets
         gainReductionDb to the block's largest reduction. */
     void process (double* left, double* right, int n) noexcept;
+
+    /** The LOW LATENCY limiter: no delay, an instant attack on the sample that
+        exceeds the target and a 20 ms release. A product that is not finite
+        becomes 0, the rest is bounded to +-1000. Sets gainReductionDb. */
+    void processLowLatency (double* left, double* right, int n) noexcept;
 
 private:
     /** The sliding minimum of the needed gain over the last window samples. */

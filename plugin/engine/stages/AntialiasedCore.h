@@ -11,6 +11,19 @@ namespace torvel
     delay in all); at the base rate the curve alone (half a sample). */
 struct AntialiasedCore
 {
+    /** The oversampled core's delay, the sum of its four parts' delays. */
+    static constexpr double oversampledDelay = HalfSampleAllpass::delaySamples + CompensationFilter::delaySamples
+                                               + Antialiaser::delaySamples + CompensationFilter::delaySamples;
+    static_assert (oversampledDelay == (int) oversampledDelay, "The oversampled core must delay by whole samples.");
+
+    /** The whole samples a stage delays its dry signal by to stay aligned with
+        this core: all of the oversampled delay, and none at the base rate,
+        whose half-sample lag is left as it is. */
+    static constexpr int alignmentSamples (bool isOversampled) noexcept
+    {
+        return isOversampled ? (int) oversampledDelay : 0;
+    }
+
     bool oversampled = false;
     HalfSampleAllpass allpass;
     CompensationFilter inputCompensation, outputCompensation;

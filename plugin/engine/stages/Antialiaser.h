@@ -10,6 +10,8 @@ namespace torvel
     antiderivative(); the output lags by half a sample. */
 struct Antialiaser
 {
+    static constexpr double delaySamples = 0.5;
+
     double x1 = 0.0, F1 = 0.0;
 
     template <typename Curve>

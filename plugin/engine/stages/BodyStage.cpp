@@ -109,4 +109,6 @@ double BodyStage::processSample (int channel, double input) noexcept
     const double q = ch.deEmphasis.process (y / drive);
     return wetGain * ch.highPass.process (q);
 }
+
+template struct ColourStage<BodyStage>;
 } // namespace torvel

@@ -8,6 +8,8 @@ namespace torvel
     the antialiasing loses. */
 struct CompensationFilter
 {
+    static constexpr double delaySamples = 1.0;
+
     double r = 0.0;
     double u1 = 0.0, u2 = 0.0;
 

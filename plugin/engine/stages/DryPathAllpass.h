@@ -15,6 +15,10 @@ struct DryPathAllpass
     Biquad allpassLeft, allpassRight;
     std::array<double, StageFrame::maxBlock> mixRecord {};
 
+    /** Designs both allpasses at frequencyHz for the running rate and clears
+        them and the mix record. */
+    void prepareDryPath (double frequencyHz, double runningRateHz) noexcept;
+
     /** Runs the allpasses over the (delayed) dry samples to keep their state
         current without touching the signal, and records a mix of 0. */
     void runIdle (const double* left, const double* right, int count) noexcept;

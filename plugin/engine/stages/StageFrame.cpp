@@ -1,13 +1,15 @@
 #include "StageFrame.h"
 
+#include "dsp/Ramps.h"
+
 namespace torvel
 {
-void StageFrame::prepareFrame (double fs, bool isOversampled, double step, double pole, int dryDelaySamples) noexcept
+void StageFrame::prepareFrame (double fs, bool isOversampled, int dryDelaySamples) noexcept
 {
     rate = fs;
     oversampled = isOversampled;
-    crossfadeStep = step;
-    amountPole = pole;
+    crossfadeStep = rampStep (0.012, fs);
+    amountPole = onePolePole (0.030, fs);
     dryLeft.delay = dryRight.delay = dryDelaySamples;
     dryLeft.clear();
     dryRight.clear();

@@ -32,8 +32,18 @@ struct StageFrame
     /** Work done once per active sample before the kernels (the preamp's gain match). */
     void beginSample() noexcept {}
 
-    /** Stores the running-rate constants and the dry delay; clears the dry lines. */
-    void prepareFrame (double fs, bool isOversampled, double step, double pole, int dryDelaySamples) noexcept;
+    /** The controls distributed once per sub-block: a change of route waits
+        for the crossfade to reach 0. */
+    void setControls (double stageAmount, bool isOn, int routeWanted) noexcept
+    {
+        amount = stageAmount;
+        on = isOn;
+        pendingRoute = routeWanted;
+    }
+
+    /** Stores the running rate, the 12 ms crossfade step, the 30 ms amount
+        pole and the dry delay; clears the dry lines. */
+    void prepareFrame (double fs, bool isOversampled, int dryDelaySamples) noexcept;
 
     /** Applies a pending route and leaves the stage fully on or fully off
         (on when on and amount > 0; countAmount false ignores the amount). */
