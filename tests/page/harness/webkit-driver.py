@@ -70,6 +70,17 @@ FAULT_WATCH = """(function () {
     window.addEventListener ("unhandledrejection", (event) => post ("unhandled rejection: " + text (event.reason)));
     document.addEventListener ("securitypolicyviolation", (event) =>
         post ("content-security-policy violation: " + event.violatedDirective + " blocked " + event.blockedURI));
+
+    // INPUT_COUNTERS: what input the page has received, counted before any page listener
+    // runs (pointer events rather than mouse events, which a page may suppress).
+    const input = { pointerdown: 0, pointerup: 0, keydown: 0, keyup: 0, wheel: 0, x: -1, y: -1 };
+    Object.defineProperty (window, "__torvelInput", { get: () => Object.assign ({}, input) });
+    for (const type of ["pointerdown", "pointerup", "keydown", "keyup", "wheel"])
+        window.addEventListener (type, () => { input[type] += 1; }, { capture: true, passive: true });
+    window.addEventListener ("pointermove", (event) => { input.x = Math.round (event.clientX); input.y = Math.round (event.clientY); },
+                             { capture: true, passive: true });
+    window.addEventListener ("pointerdown", (event) => { input.x = Math.round (event.clientX); input.y = Math.round (event.clientY); },
+                             { capture: true, passive: true });
 })();""" % HARNESS_HANDLER
 
 
@@ -202,27 +213,64 @@ class Driver:
 
     def op_input (self, message, reply):
         # xdotool sends through XTest, as a user's devices would; coordinates are the window's.
+        # The reply waits until the page has seen every event sent (INPUT_COUNTERS), as the
+        # view hands input to its web process in its own time.
         origin = self.window.get_window().get_origin()
         x0, y0 = origin[1], origin[2]
-        command = []
+        commands = []  # one xdotool run a step: "type" takes every argument after it as text
+        expected = {"pointerdown": 0, "pointerup": 0, "keydown": 0, "keyup": 0, "wheel": 0}
+        pointer = None
         for step in message["steps"]:
             kind, rest = step[0], step[1:]
             if kind == "mousemove":
-                command += ["mousemove", "--sync", str (round (x0 + rest[0])), str (round (y0 + rest[1]))]
+                commands.append (["mousemove", "--sync", str (round (x0 + rest[0])), str (round (y0 + rest[1]))])
+                pointer = [round (rest[0]), round (rest[1])]
             elif kind in ("mousedown", "mouseup", "click"):
-                command += [kind, str (rest[0])]
+                commands.append ([kind, str (rest[0])])
+                if rest[0] in (4, 5, 6, 7):
+                    expected["wheel"] += 1
+                else:
+                    expected["pointerdown"] += kind != "mouseup"
+                    expected["pointerup"] += kind != "mousedown"
             elif kind in ("keydown", "keyup", "key"):
-                command += [kind, "--clearmodifiers", rest[0]] if kind == "key" else [kind, rest[0]]
+                commands.append ([kind, "--clearmodifiers", rest[0]] if kind == "key" else [kind, rest[0]])
+                expected["keyup" if kind != "keydown" else "keydown"] += 1
             elif kind == "type":
-                command += ["type", "--delay", "12", rest[0]]
-            elif kind == "sleep":
-                command += ["sleep", str (rest[0])]
+                commands.append (["type", "--delay", "12", "--", rest[0]])
+                expected["keyup"] += len (rest[0])
             else:
                 reply (None, "unknown input step: " + kind)
                 return
-        subprocess.run (["xdotool"] + command, check=True)
-        Gdk.Display.get_default().sync()
-        GLib.timeout_add (30, lambda: reply ({}) and False)
+
+        def seen (view, result, then):
+            try:
+                then (json.loads (view.call_async_javascript_function_finish (result).to_json (0)))
+            except GLib.Error as error:
+                reply (None, "input: " + error.message)
+            except Exception as error:  # noqa: BLE001 (a failed step fails this command alone)
+                reply (None, "input: " + type (error).__name__ + ": " + str (error))
+
+        def read_counters (then):
+            self.view.call_async_javascript_function ("return window.__torvelInput;", -1, None, None, None, None, seen, then)
+
+        def send_input (before):
+            for command in commands:
+                subprocess.run (["xdotool"] + command, check=True, capture_output=True)
+            wanted = {name: before[name] + count for name, count in expected.items()}
+            wait_for (wanted, 250)
+
+        def wait_for (wanted, tries):
+            def check (now):
+                arrived = all (now[name] >= count for name, count in wanted.items())
+                if arrived and (pointer is None or [now["x"], now["y"]] == pointer):
+                    reply ({})
+                elif tries == 0:
+                    reply (None, "the page did not receive the input within 5 s: " + json.dumps ({"wanted": wanted, "pointer": pointer, "seen": now}))
+                else:
+                    GLib.timeout_add (20, lambda: wait_for (wanted, tries - 1) and False)
+            read_counters (check)
+
+        read_counters (send_input)
 
     def op_resize (self, message, reply):
         width, height = message["width"], message["height"]

@@ -127,7 +127,7 @@ function startDriver()
                 const timer = setTimeout (() =>
                 {
                     pending.delete (id);
-                    reject (new Error ("WebKit: " + op + ": no answer within " + commandTimeoutMs + " ms"));
+                    reject (new Error ("WebKit: " + op + ": no answer within " + commandTimeoutMs + " ms" + (stderr ? "; the driver said: " + stderr.trim() : "")));
                 }, commandTimeoutMs);
                 pending.set (id, { op, resolve, reject, timer });
                 child.stdin.write (JSON.stringify ({ id, op, ...fields }) + "\n");
