@@ -142,6 +142,20 @@ async function mainFlows (session)
     assert.deepEqual (session.invokes.filter ((c) => c.name === "torvelHello").length, 1);
 }
 
+// The native calls each engine's run made, by name, in order.
+const callsByEngine = {};
+
 for (const engine of engines)
     test (engine.name + ": load, Hello, the list, the presets pop-up, every dialog, a value edit and undo", () =>
-        engine.withPage ({ replies }, mainFlows));
+        engine.withPage ({ replies }, async (session) =>
+        {
+            await mainFlows (session);
+            callsByEngine[engine.name] = session.invokes.map ((c) => c.name + " " + JSON.stringify (c.params));
+        }));
+
+test ("both engines made the same native calls for the same steps", () =>
+{
+    const [first, second] = engines.map ((engine) => callsByEngine[engine.name]);
+    assert.ok (first !== undefined && second !== undefined, "both runs finished");
+    assert.deepEqual (second, first);
+});
