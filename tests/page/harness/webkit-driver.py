@@ -126,7 +126,7 @@ class Driver:
         self.window.show_all()
         Gdk.Display.get_default().sync()
         # No window manager hands out the keyboard under Xvfb: the window takes it itself.
-        subprocess.run (["xdotool", "windowfocus", "--sync", str (self.window.get_window().get_xid())], check=True)
+        subprocess.run (["xdotool", "windowfocus", str (self.window.get_window().get_xid())], check=False, timeout=10)
         self.view.grab_focus()
 
     def on_resource (self, request):
