@@ -1,6 +1,6 @@
 // GoogleTest entry point for tests that need the framework's message manager
 // (timers, asynchronous updates, parameter notifications).
-#include <JuceHeader.h>
+#include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
 int main (int argc, char** argv)
