@@ -12,6 +12,10 @@ import unittest
 
 sys.dont_write_bytecode = True
 
+# Console modes need no display; without DISPLAY the framework would try display
+# :0, which may be another test's virtual display that goes away mid-run.
+NO_DISPLAY = ":none"
+
 from zip_fixtures import good_bundles, product_entries, zip_bytes
 
 INSTALLER = None
@@ -40,7 +44,7 @@ class SnapshotMode(unittest.TestCase):
 
     def snapshot(self, *args):
         result = subprocess.run([INSTALLER, *args], capture_output=True, text=True, timeout=60, cwd=self.tmp,
-                                env={"HOME": self.home, "PATH": os.environ.get("PATH", "")})
+                                env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY})
         return result.returncode, result.stderr
 
     def pictures(self, prefix):
