@@ -134,6 +134,14 @@ def payloads_during(meters, report):
     return [payload for stamp, payload in meters if start <= stamp <= end]
 
 
+def report_figures(options, line):
+    """Prints a measured figure and keeps it beside the test's other output,
+    where ./scripts/test shows it even when the test passed."""
+    print(line, flush=True)
+    with open(options.figures, "a", encoding="utf-8") as figures:
+        figures.write(line + "\n")
+
+
 def expect(condition, message):
     if not condition:
         raise Failure(message)
@@ -183,7 +191,7 @@ def check_levels_and_xruns(options, folder, name, parameters):
 
     share = report["callbackShare"]
     period_ms = 1000.0 * report["period"] / report["rate"]
-    print(f"{name}: latency {session.expected_latency} samples "
+    report_figures(options, f"{name}: latency {session.expected_latency} samples "
           f"({1000.0 * session.expected_latency / report['rate']:.2f} ms), as the processor reports; "
           f"output {recorded:.2f} dBFS recorded, {metered:.2f} dBFS on the meter "
           f"(input {input_metered:.2f} dBFS on the meter for a {TONE_PEAK_DB:.2f} dBFS tone); "
@@ -191,7 +199,7 @@ def check_levels_and_xruns(options, folder, name, parameters):
           f"{report['rate']} Hz; callback share of the {period_ms:.2f} ms period: mean {100 * share['mean']:.1f} %, "
           f"99th percentile {100 * share['p99']:.1f} %, max {100 * share['max']:.1f} % over {share['cycles']} cycles; "
           f"JACK DSP load {report['dspLoad']:.0f} %; machine's real-time wake-ups late by up to "
-          f"{report['machine']['maxLatenessMicros'] / 1000:.2f} ms", flush=True)
+          f"{report['machine']['maxLatenessMicros'] / 1000:.2f} ms")
     if unproven:
         raise Inconclusive(f"{name}: the levels, meters and latency are right, but the xrun figure is not "
                            f"proven: {unproven}")
@@ -207,6 +215,7 @@ def check_bypass(options, folder):
             report = run_probe(options, session, "noise", 1.0, 1.0, find_delay=48000)
             reported = {p["latency"] for p in payloads_during(read_meters(meter_log), report)}
         name = f"bypass with AD/DA {'on' if adda else 'off'}"
+        expect(session.program_status == 0, f"{name}: the program did not quit cleanly (status {session.program_status})")
         expect(reported == {session.expected_latency},
                f"{name}: the payload reported latencies {sorted(reported)}, the processor reports {session.expected_latency}")
         expect(report["delay"] == session.expected_latency,
@@ -219,9 +228,9 @@ def check_bypass(options, folder):
         expect(matched == 1.0 or (not clean and matched >= 0.5),
                f"{name}: only {100 * matched:.2f} % of the output is the input delayed by {report['delay']} samples "
                f"({report['xruns']} xruns)")
-        print(f"{name}: the output is the input delayed by exactly {report['delay']} samples, the latency the "
-              f"processor reports ({100 * matched:.2f} % of {report['frames']} samples bit for bit; "
-              f"{report['xruns']} xruns)", flush=True)
+        report_figures(options, f"{name}: the output is the input delayed by exactly {report['delay']} samples, "
+                       f"the latency the processor reports ({100 * matched:.2f} % of {report['frames']} samples "
+                       f"bit for bit; {report['xruns']} xruns)")
 
 
 def main():
@@ -237,6 +246,9 @@ def main():
         os.execv(runner, [runner, "--screen", "2560x1600x24", sys.executable, os.path.abspath(__file__),
                           "--on-display", *sys.argv[1:]])
 
+    options.figures = os.path.abspath(f"standalone_jack_{options.case}.figures.txt")
+    if os.path.exists(options.figures):
+        os.remove(options.figures)
     folder = tempfile.mkdtemp(prefix=f"torvel-jack-{options.case}-")
     try:
         # A copy of the program with the tap beside it in the helper's place:
@@ -255,7 +267,7 @@ def main():
             check_bypass(options, folder)
         return 0
     except Inconclusive as reason:
-        print(f"skipped: {reason}")
+        report_figures(options, f"skipped: {reason}")
         return SKIPPED
     except (Failure, SessionError) as reason:
         print(f"FAILED: {reason}")

@@ -171,7 +171,8 @@ def main():
         parser.error("no command given")
     parameters = dict(item.split("=", 1) for item in options.set)
     with StandaloneOnJack(options.program, options.settings_tool, parameters, options.rate, options.period) as session:
-        status = subprocess.run(command, env=dict(os.environ, JACK_DEFAULT_SERVER=session.server)).returncode
+        status = subprocess.run(command, env=dict(os.environ, JACK_DEFAULT_SERVER=session.server),
+                                preexec_fn=_die_with_parent).returncode
     sys.exit(status)
 
 
