@@ -162,45 +162,45 @@ def check_levels_and_xruns(options, folder, name, parameters):
         wait_for_meters(meter_log)
         report, unproven = measure_in_real_time(options, session, folder, "tone", 1.0, RECORD_SECONDS)
         payloads = payloads_during(read_meters(meter_log), report)
-    expect(session.program_status == 0, f"the program did not quit cleanly (status {session.program_status})")
-
-    expect(len(payloads) >= RECORD_SECONDS * 10, f"only {len(payloads)} meter payloads in {RECORD_SECONDS} s")
-    expect(all(p["rate"] == 48000 for p in payloads), "the processor does not run at the device's 48 kHz")
-    latencies = {p["latency"] for p in payloads}
-    expect(latencies == {session.expected_latency},
-           f"the payload reported latencies {sorted(latencies)}, the processor reports {session.expected_latency}")
 
     # Without xruns the tone reaches the program unbroken, so every tick reads
     # it at one level. Xruns break it: a tick may then read silence (nothing
     # processed) or the overshoot of a break, and only the medians compare.
     output_levels = [p["output"]["level"] for p in payloads if p["output"]["level"] is not None]
     input_levels = [p["input"]["level"] for p in payloads if p["input"]["level"] is not None]
-    expect(len(output_levels) >= len(payloads) / 2, "the meters read silence most of the time while the tone played")
+    expect(len(output_levels) >= max(1, len(payloads) / 2),
+           f"the meters read silence in {len(payloads) - len(output_levels)} of {len(payloads)} ticks of the tone")
+    recorded = max(report["outputLevelDb"])
+    metered = statistics.median(output_levels)
+    input_metered = statistics.median(input_levels)
+    latencies = {p["latency"] for p in payloads}
+    share = report["callbackShare"]
+    seconds = report["frames"] / report["rate"]
+    report_figures(options, (
+        f"{name}: latency {sorted(latencies)} samples in the payloads, {session.expected_latency} reported by the "
+        f"processor ({1000.0 * session.expected_latency / report['rate']:.2f} ms); output {recorded:.2f} dBFS "
+        f"recorded, {metered:.2f} dBFS on the meter (input {input_metered:.2f} dBFS on the meter for a "
+        f"{TONE_PEAK_DB:.2f} dBFS tone); {report['xruns']} xruns in {seconds:.1f} s at {report['period']} frames / "
+        f"{report['rate']} Hz; the callback's share of the {1000.0 * report['period'] / report['rate']:.2f} ms "
+        f"period: mean {100 * share['mean']:.1f} %, 99th percentile {100 * share['p99']:.1f} %, "
+        f"max {100 * share['max']:.1f} % over {share['cycles']} cycles; JACK DSP load {report['dspLoad']:.0f} %; "
+        f"the machine's real-time wake-ups late by up to {report['machine']['maxLatenessMicros'] / 1000:.2f} ms"))
+
+    expect(session.program_status == 0, f"the program did not quit cleanly (status {session.program_status})")
+    expect(len(payloads) >= RECORD_SECONDS * 10, f"only {len(payloads)} meter payloads in {RECORD_SECONDS} s")
+    expect(all(p["rate"] == 48000 for p in payloads), "the processor does not run at the device's 48 kHz")
+    expect(latencies == {session.expected_latency},
+           f"the payloads reported latencies {sorted(latencies)}, the processor reports {session.expected_latency}")
+    expect(abs(metered - recorded) <= 0.05,
+           f"the output meter reads {metered:.2f} dBFS, the recorded output's level is {recorded:.2f} dBFS")
+    expect(abs(input_metered - TONE_PEAK_DB) <= 0.02,
+           f"the input meter reads {input_metered:.2f} dBFS for a tone played at {TONE_PEAK_DB:.2f} dBFS")
     if not unproven:
         silent_ticks = 2 * len(payloads) - len(output_levels) - len(input_levels)
         expect(silent_ticks == 0, f"a meter read silence {silent_ticks} times while the tone played")
         expect(max(output_levels) - min(output_levels) <= 0.1,
                f"the output meter wandered from {min(output_levels)} to {max(output_levels)} dBFS on a steady tone")
-    recorded = max(report["outputLevelDb"])
-    metered = statistics.median(output_levels)
-    expect(abs(metered - recorded) <= 0.05,
-           f"the output meter reads {metered:.2f} dBFS, the recorded output's level is {recorded:.2f} dBFS")
-    input_metered = statistics.median(input_levels)
-    expect(abs(input_metered - TONE_PEAK_DB) <= 0.02,
-           f"the input meter reads {input_metered:.2f} dBFS for a tone played at {TONE_PEAK_DB:.2f} dBFS")
-
-    share = report["callbackShare"]
-    period_ms = 1000.0 * report["period"] / report["rate"]
-    report_figures(options, f"{name}: latency {session.expected_latency} samples "
-          f"({1000.0 * session.expected_latency / report['rate']:.2f} ms), as the processor reports; "
-          f"output {recorded:.2f} dBFS recorded, {metered:.2f} dBFS on the meter "
-          f"(input {input_metered:.2f} dBFS on the meter for a {TONE_PEAK_DB:.2f} dBFS tone); "
-          f"{report['xruns']} xruns in {report['frames'] / report['rate']:.1f} s at {report['period']} frames / "
-          f"{report['rate']} Hz; callback share of the {period_ms:.2f} ms period: mean {100 * share['mean']:.1f} %, "
-          f"99th percentile {100 * share['p99']:.1f} %, max {100 * share['max']:.1f} % over {share['cycles']} cycles; "
-          f"JACK DSP load {report['dspLoad']:.0f} %; machine's real-time wake-ups late by up to "
-          f"{report['machine']['maxLatenessMicros'] / 1000:.2f} ms")
-    if unproven:
+    else:
         raise Inconclusive(f"{name}: the levels, meters and latency are right, but the xrun figure is not "
                            f"proven: {unproven}")
 
@@ -215,22 +215,23 @@ def check_bypass(options, folder):
             report = run_probe(options, session, "noise", 1.0, 1.0, find_delay=48000)
             reported = {p["latency"] for p in payloads_during(read_meters(meter_log), report)}
         name = f"bypass with AD/DA {'on' if adda else 'off'}"
+        matched = report["delayMatched"]
+        report_figures(options, (
+            f"{name}: {100 * matched:.2f} % of {report['frames']} output samples are the input delayed by "
+            f"{report['delay']} samples, bit for bit; latency {sorted(reported)} samples in the payloads, "
+            f"{session.expected_latency} reported by the processor; {report['xruns']} xruns at "
+            f"{report['period']} frames"))
+
         expect(session.program_status == 0, f"{name}: the program did not quit cleanly (status {session.program_status})")
         expect(reported == {session.expected_latency},
-               f"{name}: the payload reported latencies {sorted(reported)}, the processor reports {session.expected_latency}")
+               f"{name}: the payloads reported latencies {sorted(reported)}, the processor reports {session.expected_latency}")
         expect(report["delay"] == session.expected_latency,
-               f"{name}: the output is not the input delayed by the reported {session.expected_latency} samples "
-               f"(most recorded samples came {report['delay']} samples late)")
+               f"{name}: the output is not the input delayed by the reported {session.expected_latency} samples")
         # Without xruns every sample arrives exactly that late. An xrun breaks
         # the line-up of what was played and recorded around it, nothing more.
         clean = report["xruns"] == 0 and report["gaps"] == 0
-        matched = report["delayMatched"]
         expect(matched == 1.0 or (not clean and matched >= 0.5),
-               f"{name}: only {100 * matched:.2f} % of the output is the input delayed by {report['delay']} samples "
-               f"({report['xruns']} xruns)")
-        report_figures(options, f"{name}: the output is the input delayed by exactly {report['delay']} samples, "
-                       f"the latency the processor reports ({100 * matched:.2f} % of {report['frames']} samples "
-                       f"bit for bit; {report['xruns']} xruns)")
+               f"{name}: only part of the output is the input delayed by {report['delay']} samples")
 
 
 def main():
