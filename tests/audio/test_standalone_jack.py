@@ -91,6 +91,34 @@ def run_probe(options, session, signal_kind, settle, record, find_delay=None):
     return json.loads(done.stdout)
 
 
+def realtime_cpu_seconds(pid):
+    """CPU time so far of the process's real-time (SCHED_FIFO) threads: the
+    program's audio thread, which JACK runs at real-time priority."""
+    total = 0.0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/stat") as stat:
+                policy = int(stat.read().rsplit(")", 1)[1].split()[38])
+            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                on_cpu_nanoseconds = int(schedstat.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            continue  # a thread that ended meanwhile
+        if policy == os.SCHED_FIFO:
+            total += on_cpu_nanoseconds * 1e-9
+    return total
+
+
+def run_probe_timing_program(options, session, *probe_arguments):
+    """A probe run, and the share of its duration the program's audio thread
+    spent on a processor: the mean callback's CPU share of the period, which
+    a busy machine slows but does not add to (unlike the wall-clock share)."""
+    cpu_before, wall_before = realtime_cpu_seconds(session.program_pid), time.monotonic()
+    report = run_probe(options, session, *probe_arguments)
+    cpu, wall = realtime_cpu_seconds(session.program_pid) - cpu_before, time.monotonic() - wall_before
+    report["audioThreadCpuShare"] = cpu / wall if wall > 0 else 0.0
+    return report
+
+
 def blamed_clients(jackd_log, since):
     """(client, state) of each xrun the server logged after byte `since`: the
     client that had not finished, and whether it was running or not yet."""
@@ -106,7 +134,7 @@ def measure_in_real_time(options, session, folder, signal_kind, settle, record):
     jackd_log = os.path.join(folder, "jackd.log")
     for attempt in range(1, ATTEMPTS + 1):
         since = os.path.getsize(jackd_log)
-        report = run_probe(options, session, signal_kind, settle, record)
+        report = run_probe_timing_program(options, session, signal_kind, settle, record)
         if report["xruns"] == 0 and report["gaps"] == 0:
             return report, None
         machine = report["machine"]
@@ -183,7 +211,9 @@ def check_levels_and_xruns(options, folder, name, parameters):
         f"{TONE_PEAK_DB:.2f} dBFS tone); {report['xruns']} xruns in {seconds:.1f} s at {report['period']} frames / "
         f"{report['rate']} Hz; the callback's share of the {1000.0 * report['period'] / report['rate']:.2f} ms "
         f"period: mean {100 * share['mean']:.1f} %, 99th percentile {100 * share['p99']:.1f} %, "
-        f"max {100 * share['max']:.1f} % over {share['cycles']} cycles; JACK DSP load {report['dspLoad']:.0f} %; "
+        f"max {100 * share['max']:.1f} % over {share['cycles']} cycles (wall clock, with two thread hand-offs); "
+        f"the audio thread on a processor {100 * report['audioThreadCpuShare']:.1f} % of the time; "
+        f"JACK DSP load {report['dspLoad']:.0f} %; "
         f"the machine's real-time wake-ups late by up to {report['machine']['maxLatenessMicros'] / 1000:.2f} ms"))
 
     expect(session.program_status == 0, f"the program did not quit cleanly (status {session.program_status})")

@@ -6,7 +6,8 @@ tests that need real audio through the program on a machine without a sound card
 
     with StandaloneOnJack(program, settings_tool, parameters={"adda": 1}) as session:
         ...  # session.server: the JACK server's name (for jack_lsp -s, jack_connect -s,
-             # or JACK_DEFAULT_SERVER); session.client: the program's JACK client, "TORVEL"
+             # or JACK_DEFAULT_SERVER); session.client: the program's JACK client, "TORVEL";
+             # session.program_pid: the program's process id
 
 On entering, in this order:
 - starts `jackd` with its dummy driver (two capture and two playback ports named
@@ -110,6 +111,10 @@ class StandaloneOnJack:
             shutil.rmtree(self._folder, ignore_errors=True)
             self._folder = None
         return False
+
+    @property
+    def program_pid(self):
+        return self._app.pid if self._app is not None else None
 
     # -- the steps -----------------------------------------------------------
 
