@@ -139,7 +139,9 @@ class StandaloneOnJack:
                     "--rate", str(self.rate), "--buffer", str(self.period)]
         for key, value in self.parameters.items():
             settings += ["--set", f"{key}={value}"]
-        written = subprocess.run(settings, env=dict(os.environ, HOME=home), capture_output=True, text=True)
+        # The tool needs no display, and must not open another test's.
+        written = subprocess.run(settings, env=dict(os.environ, HOME=home, DISPLAY=":none"),
+                                 capture_output=True, text=True)
         if written.returncode != 0:
             raise SessionError(f"the settings were not written: {written.stderr.strip()}")
         for line in written.stdout.splitlines():
