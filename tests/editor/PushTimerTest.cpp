@@ -115,3 +115,26 @@ TEST (PushTimer, MeterPayloadRoundsReadsOnceAndSendsSilenceAsNull)
                "\"elop\":1.0,\"fet\":-2.5,\"elopNeedle\":0.123,\"fetNeedle\":3.0,\"ceiling\":0.0,\"gainMatch\":-0.13,"
                "\"latency\":0,\"rate\":0.0,\"factor\":1}");
 }
+
+TEST (PushTimer, MeterPayloadCarriesTheFactorInForceAndTheReportedLatency)
+{
+    BridgeFixture f;
+    f.setUnits ("quality", 3.0f); // 8x asked for: 4x at 96 kHz
+    f.processor.prepareToPlay (96000.0, 512);
+
+    auto payload = makeMeterPayload (f.processor);
+    EXPECT_EQ ((int) payload["factor"], 4);
+    EXPECT_EQ ((int) payload["latency"], f.processor.getLatencySamples());
+
+    // 2x at 96 kHz runs at 1x; the factor changes only once the fade to
+    // silence has reached its bottom and the engine has switched.
+    f.setUnits ("quality", 1.0f);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    f.processor.processBlock (buffer, midi);
+    EXPECT_EQ ((int) makeMeterPayload (f.processor)["factor"], 4);
+    for (int block = 0; block < 4; ++block)
+        f.processor.processBlock (buffer, midi);
+    EXPECT_EQ ((int) makeMeterPayload (f.processor)["factor"], 1);
+}
