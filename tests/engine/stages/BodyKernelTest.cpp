@@ -70,10 +70,7 @@ TEST (BodyKernel, FollowsItsFiltersCurveAndWetGain)
         {
             BodyStage body;
             prepareKernelAt (body, fs, amount);
-            auto wet = wetOf (body, std::vector<double> (28800, c));
-            for (auto& sample : wet)
-                sample /= wetGain (amount);
-            const double level = beforeHighPass (wet, 4.0, fs).back();
+            const double level = settledBeforeHighPass (wetOf (body, std::vector<double> (28800, c)), wetGain (amount), 4.0, fs);
 
             const double v = drive (amount) * shelfGain * shelfGain * c;
             const double k = evenAmount (std::sqrt (2.0) * std::abs (v));

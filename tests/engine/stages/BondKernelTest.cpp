@@ -78,10 +78,7 @@ TEST (BondKernel, FollowsItsFiltersCurveAndMixes)
         {
             BondStage bond;
             prepareKernelAt (bond, fs, amount);
-            auto wet = wetOf (bond, std::vector<double> (48000, c));
-            for (auto& sample : wet)
-                sample /= wetGain (amount);
-            const double level = beforeHighPass (wet, 4.0, fs).back();
+            const double level = settledBeforeHighPass (wetOf (bond, std::vector<double> (48000, c)), wetGain (amount), 4.0, fs);
 
             const double v = drive (amount) * c;
             const double expected = (std::tanh (v) - v) / drive (amount);

@@ -46,20 +46,20 @@ inline std::vector<double> impulse (double height, size_t length)
     return x;
 }
 
-/** Undoes a first-order high-pass at fc designed as the kernels design it
-    (K = tan (pi fc / fs), y = (x - x1) / (1 + K) - (K - 1) / (K + 1) y1):
-    returns its input from its output, so that a level it blocks can be read. */
-inline std::vector<double> beforeHighPass (const std::vector<double>& y, double fc, double fs)
+/** The level a step settled at ahead of a first-order high-pass at fc that
+    blocks it: undoes the high-pass as the kernels design it
+    (K = tan (pi fc / fs), y = (x - x1) / (1 + K) - (K - 1) / (K + 1) y1) over
+    wet / gain and returns the last input sample. */
+inline double settledBeforeHighPass (const std::vector<double>& wet, double gain, double fc, double fs)
 {
     const double k = std::tan (std::numbers::pi * fc / fs);
     const double b0 = 1.0 / (1.0 + k), a1 = (k - 1.0) / (k + 1.0);
-    std::vector<double> x (y.size());
-    double x1 = 0.0, y1 = 0.0;
-    for (size_t n = 0; n < y.size(); ++n)
+    double x = 0.0, y1 = 0.0;
+    for (const double sample : wet)
     {
-        x[n] = x1 + (y[n] + a1 * y1) / b0;
-        x1 = x[n];
-        y1 = y[n];
+        const double y = sample / gain;
+        x += (y + a1 * y1) / b0;
+        y1 = y;
     }
     return x;
 }
