@@ -39,6 +39,15 @@ namespace
         meter.resetRequested.store (true);
         meter.truePeak.store (-200.0f);
     }
+
+    /** {"error": "unreadable"}: the preset file is there but cannot be read as
+        presets, so nothing was stored and the file was left as it is. */
+    juce::var unreadableFileReply()
+    {
+        auto* reply = new juce::DynamicObject();
+        reply->setProperty ("error", "unreadable");
+        return juce::var (reply);
+    }
 }
 
 //==============================================================================
@@ -218,8 +227,14 @@ void PageBridge::handleClearPeak (const juce::Array<juce::var>& args, web::Nativ
 
 void PageBridge::handlePresets (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done)
 {
-    const auto stored = presets.applyPatch (args[0].toString());
-    done (stored.has_value() ? juce::var (*stored) : juce::var());
+    const auto result = presets.applyPatch (args[0].toString());
+
+    if (result.stored.has_value())
+        done (*result.stored);
+    else if (result.fileUnreadable)
+        done (unreadableFileReply());
+    else
+        done ({});
 }
 
 void PageBridge::handlePresetAdda (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done)
