@@ -138,6 +138,6 @@ test ("without an editor the page stays idle: no calls, no grip, nothing blocked
         // Clearing still notifies at once, with both holds dark.
         const dark = [-Infinity, -Infinity];
         assert.deepEqual (seen, { holds: [dark, dark], stateHolds: dark, available: false, reply: undefined, grip: null,
-                                  presetLoaded: "undefined", menu: true, stored: false, storeText: "{\"A\":{}}", frozen: true });
+                                  presetLoaded: "undefined", menu: true, stored: "refused", storeText: "{\"A\":{}}", frozen: true });
     });
 });
