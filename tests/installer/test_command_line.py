@@ -11,6 +11,10 @@ import unittest
 
 sys.dont_write_bytecode = True
 
+# Console modes need no display; without DISPLAY the framework would try display
+# :0, which may be another test's virtual display that goes away mid-run.
+NO_DISPLAY = ":none"
+
 from zip_fixtures import (FILE, FOLDER, LINK, good_bundles, lie_about_size, product_entries, rename_entry,
                           with_trailer, zip_bytes)
 
@@ -42,7 +46,7 @@ class InstallerCase(unittest.TestCase):
 
     def run_installer(self, *args, program=None):
         result = subprocess.run([program or INSTALLER, *args], capture_output=True, text=True, timeout=120,
-                                cwd=self.tmp, env={"HOME": self.home, "PATH": os.environ.get("PATH", "")})
+                                cwd=self.tmp, env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY})
         return result.stdout, result.returncode
 
     def under(self, root, folder, name):
