@@ -7,10 +7,9 @@
 
 namespace torvel
 {
-/** The TRUE PEAK look-ahead limiter of the AD/DA section, at the base rate,
-    and beside it the LOW LATENCY limiter, which shares its target and keeps
-    its own gain and release. Both report their largest reduction in
-    gainReductionDb. */
+/** The TRUE PEAK look-ahead limiter of the AD/DA section, at the base rate. It
+    also keeps the state of the block loop's LOW LATENCY limiter (its gain and
+    release), and both report their largest reduction in gainReductionDb. */
 struct TruePeakLimiter
 {
     struct QueueEntry
@@ -57,9 +56,9 @@ struct TruePeakLimiter
         gainReductionDb to the block's largest reduction. */
     void process (double* left, double* right, int n) noexcept;
 
-    /** The LOW LATENCY limiter: no delay, an instant attack on the sample that
-        exceeds the target and a 20 ms release. A product that is not finite
-        becomes 0, the rest is bounded to +-1000. Sets gainReductionDb. */
+    /** The LOW LATENCY limiter: limits both channels in place without delay,
+        at once on the sample over the target, releasing with a 20 ms pole, and
+        sets gainReductionDb to the block's largest reduction. */
     void processLowLatency (double* left, double* right, int n) noexcept;
 
 private:
