@@ -120,8 +120,11 @@ class StandaloneOnJack:
 
     def _spawn(self, command, log_name, environment=None):
         with open(os.path.join(self.log_folder or self._folder, log_name), "wb") as log:
-            return subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL, stdout=log,
-                                    stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+            try:
+                return subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL, stdout=log,
+                                        stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+            except FileNotFoundError:
+                raise SessionError(f"{command[0]} is not installed (./scripts/setup installs it)") from None
 
     def _start(self):
         self._folder = tempfile.mkdtemp(prefix="torvel-jack-")
