@@ -1,11 +1,13 @@
 // Assembles the page document from its sources: the shell (shell.html), whose
 // placeholder lines "@@<file>@@", "@@json-blocks@@" and "@@module-blocks@@"
 // are replaced by a source file's text, the JSON data blocks and the module
-// blocks in run order.
+// blocks in run order. A data block comes from data/<id>.json, or, where the
+// data folder has no such file, from the faceplate's art (art-blocks.js).
 "use strict";
 
 const fs = require ("fs");
 const path = require ("path");
+const { artBlockTexts } = require ("./art-blocks.js");
 
 const jsonBlockIds = ["torvel-art", "torvel-plugin-art", "torvel-dials", "torvel-meter-art"];
 
@@ -73,12 +75,30 @@ function moduleBlocks (modulesDir)
     }).join ("\n");
 }
 
-function jsonBlocks (dataDir)
+function jsonBlocks (dataDir, artDir)
 {
+    let art = null;
+
     return jsonBlockIds.map ((id) =>
     {
-        const file = path.join (dataDir, id + ".json");
-        const text = stripFinalNewline (fs.readFileSync (file, "utf8")).trim();
+        let file = path.join (dataDir, id + ".json");
+        let text;
+
+        if (fs.existsSync (file))
+        {
+            text = stripFinalNewline (fs.readFileSync (file, "utf8")).trim();
+        }
+        else
+        {
+            art = art || artBlockTexts (artDir);
+
+            if (! Object.prototype.hasOwnProperty.call (art, id))
+                throw new Error (file + " is missing");
+
+            text = art[id];
+            file = "the art's block " + id;
+        }
+
         let value;
 
         try
@@ -110,13 +130,15 @@ function includedFile (pageDir, relative)
     return checkRawText (text, element, relative);
 }
 
-// options: pageDir (folder of shell.html), and optionally modulesDir and
-// dataDir (default: pageDir/modules and pageDir/data). Returns the document.
+// options: pageDir (folder of shell.html), and optionally modulesDir, dataDir
+// and artDir (default: pageDir/modules, pageDir/data and pageDir/art).
+// Returns the document.
 function assemblePage (options)
 {
     const pageDir = path.resolve (options.pageDir);
     const modulesDir = options.modulesDir || path.join (pageDir, "modules");
     const dataDir = options.dataDir || path.join (pageDir, "data");
+    const artDir = options.artDir || path.join (pageDir, "art");
     const shell = fs.readFileSync (path.join (pageDir, "shell.html"), "utf8");
 
     return shell.split ("\n").map ((line) =>
@@ -127,7 +149,7 @@ function assemblePage (options)
             return line;
 
         if (placeholder[1] === "json-blocks")
-            return jsonBlocks (dataDir);
+            return jsonBlocks (dataDir, artDir);
 
         if (placeholder[1] === "module-blocks")
             return moduleBlocks (modulesDir);
