@@ -13,6 +13,13 @@ const jsonBlockIds = ["torvel-art", "torvel-plugin-art", "torvel-dials", "torvel
 
 const moduleNames = ["canvasfilter", "native", "core", "meters", "knobs", "skin", "bridge", "adda", "fx"];
 
+// The longest text one data block element carries. WebKit appends a script
+// element's text piece by piece as the document arrives (8 KB at a time from
+// the editor's resource provider), copying all of it each time, so a block of
+// megabytes takes seconds to parse; a longer block is written as the block and
+// "data-continues" elements, which the loader joins back before any module runs.
+const dataPieceLength = 65536;
+
 function stripFinalNewline (text)
 {
     return text.endsWith ("\n") ? text.slice (0, -1) : text;
@@ -75,6 +82,33 @@ function moduleBlocks (modulesDir)
     }).join ("\n");
 }
 
+// The pieces of a data block's text, never splitting a surrogate pair.
+function dataPieces (text)
+{
+    const pieces = [];
+
+    for (let at = 0; at < text.length || pieces.length === 0;)
+    {
+        let end = Math.min (text.length, at + dataPieceLength);
+        const last = text.charCodeAt (end - 1);
+
+        if (end < text.length && last >= 0xd800 && last <= 0xdbff)
+            end -= 1;
+
+        pieces.push (text.slice (at, end));
+        at = end;
+    }
+
+    return pieces;
+}
+
+function dataBlockElements (id, text)
+{
+    return dataPieces (text).map ((piece, i) => i === 0
+        ? "<script type=\"application/json\" id=\"" + id + "\">" + piece + "</script>"
+        : "<script type=\"application/json\" data-continues=\"" + id + "\">" + piece + "</script>").join ("\n");
+}
+
 function jsonBlocks (dataDir, artDir)
 {
     let art = null;
@@ -114,7 +148,7 @@ function jsonBlocks (dataDir, artDir)
             throw new Error (file + " must hold one JSON object");
 
         checkRawText (text, "script", file);
-        return "<script type=\"application/json\" id=\"" + id + "\">" + text + "</script>";
+        return dataBlockElements (id, text);
     }).join ("\n");
 }
 
@@ -158,4 +192,4 @@ function assemblePage (options)
     }).join ("\n");
 }
 
-module.exports = { assemblePage, wrapModule, moduleNames, jsonBlockIds };
+module.exports = { assemblePage, wrapModule, moduleNames, jsonBlockIds, dataPieces, dataPieceLength };
