@@ -17,6 +17,22 @@ function offscreenCanvas (width, height)
     return canvas;
 }
 
+// The plate area a track can touch: the arc, its graduations and the lit arc's glow.
+function trackBounds (dial)
+{
+    const reach = 2 * dial.trackWidth + 14;
+    const rx = dial.trackRadii[0] + reach, ry = dial.trackRadii[1] + reach;
+    return { x: dial.center[0] - rx, y: dial.center[1] - ry, width: 2 * rx, height: 2 * ry };
+}
+
+// The plate area a needle can touch at any value, with its shadow.
+function needleBounds (dial)
+{
+    const reach = dial.needleRadii[1] + 2 * dial.needleWidth + 3;
+    const squash = dial.trackRadii[1] / dial.trackRadii[0];
+    return { x: dial.center[0] - reach, y: dial.center[1] - reach * squash, width: 2 * reach, height: 2 * reach * squash };
+}
+
 function makeKnobRenderer (knobRendering, layersById)
 {
     const dials = knobRendering.dials || {};
@@ -27,6 +43,7 @@ function makeKnobRenderer (knobRendering, layersById)
     const dialByPointer = new Map();
     const clean = new Map();
     const patched = new Map();
+    const drawCached = createDialCache();
 
     Object.keys (dials).forEach (function (id)
     {
@@ -95,16 +112,19 @@ function makeKnobRenderer (knobRendering, layersById)
 
         if (scaleDial !== undefined)
         {
+            const v = dialValue (scaleDial, state);
+
             if (picture)
                 context.drawImage (picture, layer.x, layer.y, layer.width, layer.height);
 
-            strokeTrack (context, scaleDial, dialValue (scaleDial, state));
+            drawCached (context, layer.id + "#track", String (v), trackBounds (scaleDial), function (c) { strokeTrack (c, scaleDial, v); });
         }
 
         if (pointerDial !== undefined)
         {
+            const v = dialValue (pointerDial, state);
             const ruby = pointerDial.pointerLayer === pointerDial.scaleLayer && pointerDial.color === "ruby";
-            strokeNeedle (context, pointerDial, dialValue (pointerDial, state), ruby);
+            drawCached (context, layer.id + "#needle", String (v), needleBounds (pointerDial), function (c) { strokeNeedle (c, pointerDial, v, ruby); });
         }
 
         context.restore();

@@ -5,6 +5,7 @@ const LED_FILTER = "brightness(.16) saturate(.30)";
 const VOICE_FILTERS = { alloy: "saturate(.4) hue-rotate(43deg)", prism: "hue-rotate(-41deg)" };
 const VOICE_TINTED_LAYERS = ["heat-cap", "heat-scale", "logo-prism"];
 const LED_SEGMENT_PATTERN = /^meter-(in|out)-seg-\d\d$/;
+const FILTER_MARGIN = 16;
 
 // The filter a layer is drawn with, or null.
 function layerFilter (id, voice)
@@ -71,7 +72,14 @@ function createFrameDrawer (skin)
         const filter = layerFilter (layer.id, s.voice);
 
         if (filter !== null)
+        {
+            // A filter works on a layer the size of the clip: bounding it to the picture's
+            // surroundings keeps each filtered draw small.
+            context.beginPath();
+            context.rect (box.x - FILTER_MARGIN, box.y - FILTER_MARGIN, box.width + 2 * FILTER_MARGIN, box.height + 2 * FILTER_MARGIN);
+            context.clip();
             context.filter = filter;
+        }
 
         if (! skin.knobs.paint (context, layer, box, view, picture))
             context.drawImage (picture, box.x, box.y, box.width, box.height);
