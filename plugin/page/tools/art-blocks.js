@@ -14,6 +14,9 @@ const fs = require ("fs");
 const path = require ("path");
 const { readPngHeader } = require ("./art/png.js");
 
+// The page's own art folder.
+const artDir = path.resolve (__dirname, "..", "art");
+
 const layerKeys = ["id", "name", "group", "src", "x", "y", "width", "height", "role", "control", "text", "pivot", "data"];
 
 function readTable (artDir)
@@ -92,4 +95,4 @@ function artBlockTexts (artDir)
     };
 }
 
-module.exports = { artBlockTexts, readTable };
+module.exports = { artBlockTexts, readTable, artDir };

@@ -55,3 +55,8 @@ function createDialCache ()
         context.restore();
     };
 }
+
+if (typeof module === "object" && module.exports)
+{
+    module.exports = { createDialCache };
+}

@@ -133,3 +133,8 @@ function makeKnobRenderer (knobRendering, layersById)
 
     return { dials: dials, prepare: prepare, material: material, paint: paint };
 }
+
+if (typeof module === "object" && module.exports)
+{
+    module.exports = { makeKnobRenderer, trackBounds, needleBounds };
+}

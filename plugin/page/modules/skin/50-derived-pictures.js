@@ -134,3 +134,8 @@ function drawKeyReflections (context, panel, isOn, layerOf)
 
     context.restore();
 }
+
+if (typeof module === "object" && module.exports)
+{
+    module.exports = { NEUTRALISED_RECTS, REFLECTING_KEYS };
+}
