@@ -18,6 +18,11 @@ namespace
         return value.isInt() || value.isInt64() || value.isDouble();
     }
 
+    bool isFiniteNumber (const juce::var& value)
+    {
+        return isNumber (value) && std::isfinite (static_cast<double> (value));
+    }
+
     bool isAddaId (const juce::String& id)
     {
         return id.startsWith ("adda") || id.startsWith ("slam_");
@@ -38,6 +43,15 @@ namespace
     {
         meter.resetRequested.store (true);
         meter.truePeak.store (-200.0f);
+    }
+
+    /** {"error": "unreadable"}: the preset file is there but cannot be read as
+        presets, so nothing was stored and the file was left as it is. */
+    juce::var unreadableFileReply()
+    {
+        auto* reply = new juce::DynamicObject();
+        reply->setProperty ("error", "unreadable");
+        return juce::var (reply);
     }
 }
 
@@ -66,7 +80,7 @@ void PageBridge::applyDiff (const juce::var& d)
     if (const auto* v = d["v"].getDynamicObject())
         for (const auto& id : continuousParamIds)
             if (v->hasProperty (id))
-                setParam (id, (float) static_cast<double> (v->getProperty (id)));
+                setParam (id, static_cast<double> (v->getProperty (id)));
 
     const auto circuits = d["circuits"], routes = d["routes"];
     setChoice ("voice", voiceChoices, d["voice"]);
@@ -87,7 +101,7 @@ void PageBridge::applyDiff (const juce::var& d)
 
     for (const auto& [key, id] : switches)
         if (const auto value = d[key]; value.isBool())
-            setParam (id, static_cast<bool> (value) ? 1.0f : 0.0f);
+            setParam (id, static_cast<bool> (value) ? 1.0 : 0.0);
 
     bool chainChanged = false;
 
@@ -105,7 +119,7 @@ void PageBridge::applyDiff (const juce::var& d)
 
     if (const auto* off = d["off"].getArray())
         for (const auto& stage : stageNames)
-            setParam ("on_" + stage, holdsText (*off, stage) ? 0.0f : 1.0f);
+            setParam ("on_" + stage, holdsText (*off, stage) ? 0.0 : 1.0);
 
     bool presetChanged = false;
 
@@ -159,13 +173,13 @@ void PageBridge::handleSetParam (const juce::Array<juce::var>& args, web::Native
     const auto id = args[0].toString();
 
     if (args.size() != 2 || ! isAddaId (id) || processor.apvts.getParameter (id) == nullptr
-        || ! (isNumber (args[1]) || args[1].isBool()))
+        || ! (isFiniteNumber (args[1]) || args[1].isBool()))
     {
         done (false);
         return;
     }
 
-    setParam (id, (float) static_cast<double> (args[1]));
+    setParam (id, static_cast<double> (args[1]));
 
     if (auto* remembered = sentAdda.getDynamicObject())
         remembered->setProperty (id, addaState (processor)[juce::Identifier (id)]);
@@ -218,8 +232,14 @@ void PageBridge::handleClearPeak (const juce::Array<juce::var>& args, web::Nativ
 
 void PageBridge::handlePresets (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done)
 {
-    const auto stored = presets.applyPatch (args[0].toString());
-    done (stored.has_value() ? juce::var (*stored) : juce::var());
+    const auto result = presets.applyPatch (args[0].toString());
+
+    if (result.stored.has_value())
+        done (*result.stored);
+    else if (result.fileUnreadable)
+        done (unreadableFileReply());
+    else
+        done ({});
 }
 
 void PageBridge::handlePresetAdda (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done)
@@ -249,7 +269,7 @@ void PageBridge::handlePresetAdda (const juce::Array<juce::var>& args, web::Nati
 
                 if (isAddaId (id) && ! isLeftAloneByPresets (id) && processor.apvts.getParameter (id) != nullptr
                     && (isNumber (value) || value.isBool()))
-                    setParam (id, (float) static_cast<double> (value));
+                    setParam (id, static_cast<double> (value));
             }
         }
     }

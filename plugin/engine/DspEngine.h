@@ -154,7 +154,6 @@ private:
     void matchDryCopy (int count) noexcept;
     void runAddaSection (double* wetLeft, double* wetRight, int count, double& elopNeedleInput, double& fetNeedleInput) noexcept;
     void finishSubBlock (double* wetLeft, double* wetRight, int n) noexcept;
-    void limitLowLatency (int n) noexcept;
     void alignToLatency (int n) noexcept;
     void clearProcessedRings() noexcept;
 };

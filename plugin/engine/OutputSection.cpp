@@ -59,7 +59,7 @@ void DspEngine::finishSubBlock (double* wetLeft, double* wetRight, int n) noexce
         if (config.truePeakMode)
             limiter.process (left, right, n);
         else
-            limitLowLatency (n);
+            limiter.processLowLatency (left, right, n);
 
         ditherer.process (left, right, n);
         raiseTo (meters.ceiling, (float) limiter.gainReductionDb);
@@ -71,32 +71,6 @@ void DspEngine::finishSubBlock (double* wetLeft, double* wetRight, int n) noexce
 
     alignToLatency (n);
     outputMeter.process (left, right, n);
-}
-
-void DspEngine::limitLowLatency (int n) noexcept
-{
-    const double target = limiter.target;
-    const double release = limiter.lowLatencyRelease;
-    double gain = limiter.lowLatencyGain;
-    double reduction = 0.0;
-
-    const auto bounded = [] (double v) { return std::isfinite (v) ? std::clamp (v, -1000.0, 1000.0) : 0.0; };
-
-    for (int i = 0; i < n; ++i)
-    {
-        const double peak = std::max (std::abs (blockLeft[(size_t) i]), std::abs (blockRight[(size_t) i]));
-        const double needed = peak > target ? target / peak : 1.0;
-        gain = gain > needed ? needed : gain + (needed - gain) * release;
-
-        blockLeft[(size_t) i] = bounded (blockLeft[(size_t) i] * gain);
-        blockRight[(size_t) i] = bounded (blockRight[(size_t) i] * gain);
-
-        const double sampleReduction = gain > 0.0 ? -std::max (8.685889638065037 * std::log (gain), -200.0) : 200.0;
-        reduction = std::max (reduction, sampleReduction);
-    }
-
-    limiter.lowLatencyGain = gain;
-    limiter.gainReductionDb = reduction;
 }
 
 void DspEngine::alignToLatency (int n) noexcept

@@ -19,6 +19,10 @@ import zipfile
 
 sys.dont_write_bytecode = True
 
+# Console modes need no display; without DISPLAY the framework would try display
+# :0, which may be another test's virtual display that goes away mid-run.
+NO_DISPLAY = ":none"
+
 RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = None
 MAGIC = b"VEKPAYv1"
 BUNDLE = "Payload/Standalone/TORVEL.app/"
@@ -136,7 +140,7 @@ class ReleaseInstall(unittest.TestCase):
             if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
         result = subprocess.run([RELEASE, *args], capture_output=True, text=True, timeout=120, cwd=self.tmp,
-                                env={"HOME": self.home, "PATH": os.environ.get("PATH", "")}, preexec_fn=limit)
+                                env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY}, preexec_fn=limit)
         return result.stdout, result.returncode
 
     def install(self, **limits):

@@ -1,7 +1,7 @@
 "use strict";
 // The page's main flows in WebKitGTK and in Chromium, with real input: load and Hello, the
-// control list, the presets pop-up, every dialog, a value edit, undo, and the way back to the
-// faceplate. Each engine runs the same steps; any fault of the page fails the run.
+// control list, wheel, keys and a drag, the presets pop-up, every dialog, a value edit, undo,
+// and the way back to the faceplate. Each engine runs the same steps; any fault of the page fails the run.
 const test = require ("node:test");
 const assert = require ("node:assert/strict");
 const { engines } = require ("../harness/engines.js");
@@ -71,6 +71,19 @@ async function mainFlows (session)
     await page.focus (".cap[data-param=heat]");
     await page.keyboard.press ("ArrowUp");
     await page.waitForFunction (() => window.Torvel.getState().v.heat === 71);
+
+    // A drag up the Heat knob, in three moves: 33 px raise it by a fifth of its range, in one gesture.
+    const heat = await middle (page, ".cap[data-param=heat]");
+    await page.mouse.move (heat.x, heat.y);
+    await page.mouse.down();
+
+    for (const dy of [11, 22, 33])
+        await page.mouse.move (heat.x, heat.y - dy);
+
+    await page.mouse.up();
+    await page.waitForFunction (() => window.Torvel.getState().v.heat === 91);
+    const gestures = session.invokes.filter ((c) => c.name === "torvelGesture").map ((c) => c.params.join (" "));
+    assert.deepEqual (gestures.slice (-2), ["begin heat", "end heat"]);
 
     // The presets pop-up loads a factory preset and asks the processor for its AD/DA part.
     await page.click ("#presetsBtn");
@@ -142,6 +155,20 @@ async function mainFlows (session)
     assert.deepEqual (session.invokes.filter ((c) => c.name === "torvelHello").length, 1);
 }
 
+// The native calls each engine's run made, by name, in order.
+const callsByEngine = {};
+
 for (const engine of engines)
     test (engine.name + ": load, Hello, the list, the presets pop-up, every dialog, a value edit and undo", () =>
-        engine.withPage ({ replies }, mainFlows));
+        engine.withPage ({ replies }, async (session) =>
+        {
+            await mainFlows (session);
+            callsByEngine[engine.name] = session.invokes.map ((c) => c.name + " " + JSON.stringify (c.params));
+        }));
+
+test ("both engines made the same native calls for the same steps", () =>
+{
+    const [first, second] = engines.map ((engine) => callsByEngine[engine.name]);
+    assert.ok (first !== undefined && second !== undefined, "both runs finished");
+    assert.deepEqual (second, first);
+});

@@ -48,6 +48,7 @@ MESSAGE_HANDLER = "__juce__"
 HARNESS_HANDLER = "__torvelHarness"
 BACKGROUND = (16 / 255, 17 / 255, 18 / 255, 1.0)
 
+
 def send (message):
     sys.stdout.write (json.dumps (message) + "\n")
     sys.stdout.flush()
@@ -58,8 +59,9 @@ def fault (text):
 
 
 # Installed before the page's own scripts. An ephemeral context (the helper's) never writes
-# console messages out, so the page reports its faults itself.
-FAULT_WATCH = """(function () {
+# console messages out, so the page reports its faults itself; it also counts the input it
+# receives (INPUT_COUNTERS).
+PAGE_WATCH = """(function () {
     "use strict";
     const handler = window.webkit.messageHandlers.%s;
     const post = (text) => handler.postMessage (String (text));
@@ -126,7 +128,7 @@ class Driver:
         self.window.show_all()
         Gdk.Display.get_default().sync()
         # No window manager hands out the keyboard under Xvfb: the window takes it itself.
-        subprocess.run (["xdotool", "windowfocus", "--sync", str (self.window.get_window().get_xid())], check=True)
+        subprocess.run (["xdotool", "windowfocus", str (self.window.get_window().get_xid())], check=False, timeout=10)
         self.view.grab_focus()
 
     def on_resource (self, request):
@@ -189,7 +191,7 @@ class Driver:
         if self.view is None:
             self.create_view (message["width"], message["height"])
         self.content.remove_all_scripts()
-        for text in [FAULT_WATCH] + message["scripts"]:
+        for text in [PAGE_WATCH] + message["scripts"]:
             self.content.add_script (WebKit2.UserScript.new (text, WebKit2.UserContentInjectedFrames.TOP_FRAME,
                                                              WebKit2.UserScriptInjectionTime.START, None, None))
         self.loaded = reply

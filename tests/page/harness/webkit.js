@@ -45,7 +45,10 @@ const { scriptJson } = require ("./index.js");
 const driverPath = path.resolve (__dirname, "webkit-driver.py");
 const pageObjectScript = fs.readFileSync (path.resolve (__dirname, "../../../platform/webview/page-object.js"), "utf8");
 const defaultInitialisationData = { torvelPresets: ["{}"], torvelVersion: ["1.2.0"] };
-const commandTimeoutMs = 20000;
+// Generous: a loaded machine (parallel tests) slows the first load most, which starts
+// WebKit's own processes.
+const commandTimeoutMs = 30000;
+const loadTimeoutMs = 90000;
 
 // The python3 with Debian's GObject introspection (a python3 of another
 // installation on the PATH would lack it).
@@ -122,13 +125,14 @@ function startDriver()
                 return Promise.reject (ended);
 
             const id = ++lastId;
+            const timeoutMs = op === "load" ? loadTimeoutMs : commandTimeoutMs;
             return new Promise ((resolve, reject) =>
             {
                 const timer = setTimeout (() =>
                 {
                     pending.delete (id);
-                    reject (new Error ("WebKit: " + op + ": no answer within " + commandTimeoutMs + " ms" + (stderr ? "; the driver said: " + stderr.trim() : "")));
-                }, commandTimeoutMs);
+                    reject (new Error ("WebKit: " + op + ": no answer within " + timeoutMs + " ms" + (stderr ? "; the driver said: " + stderr.trim() : "")));
+                }, timeoutMs);
                 pending.set (id, { op, resolve, reject, timer });
                 child.stdin.write (JSON.stringify ({ id, op, ...fields }) + "\n");
             });
