@@ -1,0 +1,106 @@
+// What the faceplate costs, measured by hand (not a test): the document's size, the time from
+// the editor's window opening to #skin-root[data-ready] in the real web view, and one full
+// faceplate redraw at 1586 × 992 during a simulated heat drag, in Chromium and in WebKitGTK
+// (software rendering, loaded as the web view helper loads it), side by side in one run.
+//
+//   ./scripts/build && tests/support/under_xvfb.sh --screen 2560x1600x24 node bench/page/faceplate-cost.js [FRAMES]
+//
+// A redraw is timed in the page from an animation frame callback that runs before the
+// faceplate's own to one that runs after it and reads one pixel back, so the canvas has really
+// drawn; the median and the 90th percentile of FRAMES frames (default 240) are printed.
+"use strict";
+
+const fs = require ("fs");
+const path = require ("path");
+const { execFileSync } = require ("child_process");
+const { engines } = require ("../../tests/page/harness/engines.js");
+
+const root = path.resolve (__dirname, "../..");
+const documentFile = process.env.TORVEL_PAGE_DOCUMENT || path.join (root, "build/plugin/page/TORVELplugin.html");
+const editorProbe = path.join (root, "build/tests/webview-x11/torvel_faceplate_in_editor");
+const frames = Number (process.argv[2] || 240);
+const viewport = { width: 1586, height: 992 };
+
+function documentSize ()
+{
+    const text = fs.readFileSync (documentFile, "latin1");
+    const pictures = (text.match (/data:image\/png;base64,[A-Za-z0-9+/=]+/g) || []).reduce ((sum, uri) => sum + uri.length, 0);
+    return { bytes: text.length, pictures };
+}
+
+// In the page: a heat drag of n frames, each one setParam; milliseconds per frame.
+async function heatDrag (n)
+{
+    const plate = document.getElementById ("plateCanvas").getContext ("2d");
+    const times = [];
+
+    for (let i = 0; i < n; ++i)
+    {
+        await new Promise ((resolve) =>
+        {
+            let start = 0;
+            requestAnimationFrame (() => { start = performance.now(); });
+            window.Torvel.setParam ("heat", 20 + (i % 61));
+            requestAnimationFrame (() => { plate.getImageData (0, 0, 1, 1); times.push (performance.now() - start); resolve(); });
+        });
+    }
+
+    times.sort ((a, b) => a - b);
+    return { median: times[Math.floor (n / 2)], p90: times[Math.floor (n * 0.9)] };
+}
+
+async function measureEngine (engine)
+{
+    const result = {};
+
+    await engine.withPage ({ viewport }, async ({ page }) =>
+    {
+        await page.waitForFunction (() => document.getElementById ("skin-root").getAttribute ("data-ready") === "true", undefined, { timeout: 120000 });
+        await page.evaluate ((n) => (async function warm () { for (let i = 0; i < n; ++i) await new Promise (requestAnimationFrame); })(), 10);
+        result.ember = await page.evaluate (heatDrag, frames);
+        await page.evaluate (() => window.Torvel.action ("voice", "Prism"));
+        result.prism = await page.evaluate (heatDrag, frames);
+    });
+
+    return result;
+}
+
+// The real editor and web view helper: window opening to the faceplate being ready.
+function editorReady ()
+{
+    if (! fs.existsSync (editorProbe))
+        return "not built";
+
+    const output = execFileSync (editorProbe, [fs.mkdtempSync (path.join (require ("os").tmpdir(), "torvel-bench-"))], { encoding: "utf8", timeout: 300000 });
+    const match = /data-ready\]: (\d+) ms/.exec (output);
+    return match ? Number (match[1]) : "no report";
+}
+
+async function main ()
+{
+    const size = documentSize();
+    console.log ("document: " + size.bytes + " bytes, of which " + size.pictures + " are the pictures' data URIs ("
+                 + (100 * size.pictures / size.bytes).toFixed (1) + " %)");
+    console.log ("window opening to #skin-root[data-ready], real editor (WebKitGTK): " + editorReady() + " ms");
+
+    const measured = {};
+
+    for (const engine of engines)
+        measured[engine.name] = await measureEngine (engine);
+
+    const ms = (v) => v.toFixed (1).padStart (6);
+    console.log ("\nfull redraw at 1586 x 992 during a heat drag (" + frames + " frames), ms    median    p90");
+
+    for (const name of Object.keys (measured))
+        for (const voice of ["ember", "prism"])
+            console.log ("  " + (name + ", voice " + voice).padEnd (44) + ms (measured[name][voice].median) + "  " + ms (measured[name][voice].p90));
+
+    for (const voice of ["ember", "prism"])
+        console.log ("  WebKitGTK / Chromium, voice " + voice + ": " + (measured.webkit[voice].median / measured.chromium[voice].median).toFixed (2));
+}
+
+main().catch ((error) =>
+{
+    console.error (error);
+    process.exitCode = 1;
+});
