@@ -2,7 +2,6 @@
 // also when its arguments are unusable; then it changes nothing.
 #include "Editor.h"
 #include "FactoryPresets.h"
-#include "MeterAccess.h"
 #include "PageBridge.h"
 #include "PageState.h"
 
@@ -37,12 +36,6 @@ namespace
     bool holdsText (const juce::Array<juce::var>& array, const juce::String& text)
     {
         return std::any_of (array.begin(), array.end(), [&text] (const juce::var& v) { return v.toString() == text; });
-    }
-
-    void clearHeldPeak (MeterSideAtomics& meter)
-    {
-        meter.resetRequested.store (true);
-        meter.truePeak.store (-200.0f);
     }
 
     /** {"error": "unreadable"}: the preset file is there but cannot be read as
@@ -219,13 +212,13 @@ void PageBridge::handleGesture (const juce::Array<juce::var>& args, web::NativeF
 void PageBridge::handleClearPeak (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done)
 {
     const auto which = args[0].toString();
-    auto meters = meterAccess (processor);
+    auto meters = processor.meterView();
 
     if (which != "output")
-        clearHeldPeak (meters.input);
+        meters.input().clearHeldPeak();
 
     if (which != "input")
-        clearHeldPeak (meters.output);
+        meters.output().clearHeldPeak();
 
     done (true);
 }

@@ -4,6 +4,7 @@
 
 using namespace torvel;
 using torvel::testing::BridgeFixture;
+using torvel::testing::publishedMeters;
 using torvel::testing::HostRecorder;
 
 namespace
@@ -201,7 +202,7 @@ TEST (NativeFunctions, SetParamWritesOnlyTheAddaScreensParameters)
 TEST (NativeFunctions, ClearPeakClearsTheHoldsItNames)
 {
     BridgeFixture f;
-    auto meters = meterAccess (f.processor);
+    auto meters = publishedMeters (f.processor);
 
     for (const auto& [which, inputCleared, outputCleared] : { std::tuple { "\"input\"", true, false },
                                                               std::tuple { "\"output\"", false, true },

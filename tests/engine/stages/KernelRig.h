@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stages/DryPathAllpass.h"
 #include "stages/StageFrame.h"
 
 #include <cmath>
@@ -15,7 +16,7 @@ namespace torvel::test
 template <typename Stage>
 void prepareKernelAt (Stage& stage, double fs, double amount)
 {
-    stage.prepareFrame (fs, false, 1.0, 0.0, 0);
+    stage.prepareFrame (fs, false, 0);
     if constexpr (requires { stage.prepareKernel (0.0); })
         stage.prepareKernel (0.0);
     else

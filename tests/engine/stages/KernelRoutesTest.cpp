@@ -6,7 +6,6 @@
 #include "stages/FoundationStage.h"
 #include "stages/HaloStage.h"
 #include "stages/SpreadStage.h"
-#include "stages/StageRunner.h"
 
 #include "../support/TestSignals.h"
 
@@ -36,7 +35,7 @@ template <typename Stage>
 std::pair<std::vector<double>, std::vector<double>> routed (int route, std::vector<double> left, std::vector<double> right)
 {
     auto stage = routedStage<Stage> (route);
-    runColourStage (stage, left.data(), right.data(), (int) left.size());
+    stage.process (left.data(), right.data(), (int) left.size());
     return { left, right };
 }
 

@@ -1,4 +1,4 @@
-#include "BlockLoopState.h"
+#include "NeedleModel.h"
 
 #include <algorithm>
 #include <cmath>

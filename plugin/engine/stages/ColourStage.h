@@ -1,23 +1,55 @@
 #pragma once
 
-#include "../dsp/Ramps.h"
+#include "DryPathAllpass.h"
 #include "StageFrame.h"
+#include "dsp/Ramps.h"
 
+#include <cmath>
 #include <type_traits>
 
 namespace torvel
 {
-/** Runs one colour stage over count running-rate samples in place: the on/off
-    crossfade, pending changes applied at crossfade zero with cleared state,
-    the amount glide with its derived values, the dry delay, the dry-path
-    allpass and the Stereo, Mid or Side route around the stage's kernel.
-
-    A stage provides changePending(), applyPendingChange() (takes the pending
-    fields and clears its kernel state), updateDerived (amount), beginSample()
-    and processSample (channel, input[, allpassedDry]). */
+/** The frame every colour stage runs in, around the stage's own kernel
+    (Stage derives from ColourStage<Stage>). The stage provides
+    latencySamples (oversampled), its dry delay; prepareKernel ([hfCompensation]),
+    which designs for the frame's rate, takes what is pending and clears the
+    kernel; changePending(), applyPendingChange(), updateDerived (amount),
+    beginSample() and processSample (channel, input[, allpassedDry]), the wet
+    sample. Bond, halo and preamp also derive from DryPathAllpass and give
+    dryAllpassHz. Each stage's source file instantiates its frame, so its
+    kernel is compiled into the sample loop. */
 template <typename Stage>
-void runColourStage (Stage& s, double* left, double* right, int count) noexcept
+struct ColourStage : StageFrame
 {
+    /** Designs the stage for runningRateHz, clears its state and settles it
+        fully on or off on the controls it holds. Never allocates. */
+    void prepare (double runningRateHz, bool isOversampled, double hfCompensation) noexcept;
+
+    /** Runs the stage over count running-rate samples in place: the on/off
+        crossfade, pending changes applied at crossfade zero with cleared
+        state, the amount glide with its derived values, the dry delay, the
+        dry-path allpass and the Stereo, Mid or Side route around the kernel. */
+    void process (double* left, double* right, int count) noexcept;
+};
+
+template <typename Stage>
+void ColourStage<Stage>::prepare (double runningRateHz, bool isOversampled, double hfCompensation) noexcept
+{
+    auto& s = static_cast<Stage&> (*this);
+    s.prepareFrame (runningRateHz, isOversampled, Stage::latencySamples (isOversampled));
+    if constexpr (std::is_base_of_v<DryPathAllpass, Stage>)
+        s.prepareDryPath (Stage::dryAllpassHz, runningRateHz);
+    if constexpr (requires { s.prepareKernel (hfCompensation); })
+        s.prepareKernel (hfCompensation);
+    else
+        s.prepareKernel();
+    s.settle (Stage::amountCounts);
+}
+
+template <typename Stage>
+void ColourStage<Stage>::process (double* left, double* right, int count) noexcept
+{
+    auto& s = static_cast<Stage&> (*this);
     constexpr bool hasAllpass = std::is_base_of_v<DryPathAllpass, Stage>;
 
     const auto target = [&s]
