@@ -13,7 +13,18 @@
 const fs = require ("fs");
 const path = require ("path");
 const { execFileSync } = require ("child_process");
-const { engines } = require ("../../tests/page/harness/engines.js");
+const { withPage } = require ("../../tests/page/harness/index.js");
+const { withWebKitPage } = require ("../../tests/page/harness/webkit.js");
+const { artDir, readTable } = require ("../../plugin/page/tools/art-blocks.js");
+
+// Chromium filters by itself; its canvas filter, though, costs a layer per filtered draw, so
+// it is also timed with the emulation the page installs where an engine has none.
+const engines = [
+    { name: "chromium", withPage },
+    { name: "chromium, emulated filter", withPage: (options, body) => withPage (Object.assign ({
+          beforeLoad: (page) => page.addInitScript (() => { window.TORVEL_FORCE_CANVAS_FILTER = true; }) }, options), body) },
+    { name: "webkit", withPage: withWebKitPage }
+];
 
 const root = path.resolve (__dirname, "../..");
 const documentFile = process.env.TORVEL_PAGE_DOCUMENT || path.join (root, "build/plugin/page/TORVELplugin.html");
@@ -21,11 +32,15 @@ const editorProbe = path.join (root, "build/tests/webview-x11/torvel_faceplate_i
 const frames = Number (process.argv[2] || 240);
 const viewport = { width: 1586, height: 992 };
 
+// The document's bytes, and how many of them are the art's pictures as base64 (the meter art
+// carries the 36 LED segments a second time).
 function documentSize ()
 {
-    const text = fs.readFileSync (documentFile, "latin1");
-    const pictures = (text.match (/data:image\/png;base64,[A-Za-z0-9+/=]+/g) || []).reduce ((sum, uri) => sum + uri.length, 0);
-    return { bytes: text.length, pictures };
+    const table = readTable (artDir);
+    const files = table.layers.map ((l) => path.join (artDir, "layers", l.id + ".png")).concat ([path.join (artDir, table.knobRendering.atlas.file)]);
+    const base64 = (file) => Math.ceil (fs.statSync (file).size / 3) * 4;
+    const segments = table.layers.filter ((l) => l.role === "meterLED").map ((l) => path.join (artDir, "layers", l.id + ".png"));
+    return { bytes: fs.statSync (documentFile).size, pictures: files.concat (segments).reduce ((sum, file) => sum + base64 (file), 0) };
 }
 
 // In the page: a heat drag of n frames, each one setParam; milliseconds per frame.
@@ -96,7 +111,8 @@ async function main ()
             console.log ("  " + (name + ", voice " + voice).padEnd (44) + ms (measured[name][voice].median) + "  " + ms (measured[name][voice].p90));
 
     for (const voice of ["ember", "prism"])
-        console.log ("  WebKitGTK / Chromium, voice " + voice + ": " + (measured.webkit[voice].median / measured.chromium[voice].median).toFixed (2));
+        console.log ("  WebKitGTK / Chromium, voice " + voice + ": " + (measured.webkit[voice].median / measured.chromium[voice].median).toFixed (2)
+                     + "; WebKitGTK / Chromium with the emulated filter: " + (measured.webkit[voice].median / measured["chromium, emulated filter"][voice].median).toFixed (2));
 }
 
 main().catch ((error) =>

@@ -5,15 +5,18 @@
 //
 //   node plugin/page/tools/art/generate.js [--only id,id,...] [--preview out.png]
 //
-// The painters (paint/*.js) run in Debian's Chromium through playwright-core, with the page's
-// own dial, text, recipe and switch drawing loaded beside them, so the art and the page draw
+// The painters (paint/*.js) run in Debian's Chromium through the playwright-core the page tests
+// already pin: a 2-D canvas with no native npm module to build or download, and the page's own
+// dial, text, recipe and switch drawing loaded beside the painters, so the art and the page draw
 // arcs, needles and texts the same way. The PNG bytes are written here (png.js), so the same
-// pixels always give the same files.
+// pixels always give the same files. The lettering uses the Liberation fonts of
+// scripts/debian-packages.txt.
 "use strict";
 
 const fs = require ("fs");
 const path = require ("path");
 const { encodePng } = require ("./png.js");
+const { readTable } = require ("../art-blocks.js");
 
 const pageDir = path.resolve (__dirname, "..", "..");
 const artDir = path.join (pageDir, "art");
@@ -38,6 +41,15 @@ function painterScript (table)
     return "(function () {\n\"use strict\";\nconst ART_TABLE = " + JSON.stringify (table) + ";\n" + sources.join ("\n") + "\n})();";
 }
 
+// Every picture the generator writes: its id (for --only), the painter that draws it in the
+// page (a FaceplateArt function and its argument) and its file under art/. A new picture is one
+// more entry here and one more painter.
+function pictures (table)
+{
+    return table.layers.map ((layer) => ({ id: layer.id, draw: ["layerPixels", layer.id], file: "layers/" + layer.id + ".png" }))
+                .concat ([{ id: "atlas", draw: ["atlasPixels", null], file: table.knobRendering.atlas.file }]);
+}
+
 function parseArguments (args)
 {
     const options = { only: null, preview: null };
@@ -58,7 +70,7 @@ function parseArguments (args)
 async function main (args)
 {
     const options = parseArguments (args);
-    const table = JSON.parse (fs.readFileSync (path.join (artDir, "faceplate.json"), "utf8"));
+    const table = readTable (artDir);
     const { chromium } = require ("playwright-core");
     const browser = await chromium.launch ({ executablePath: chromiumPath, args: chromiumArgs, headless: true });
 
@@ -73,25 +85,17 @@ async function main (args)
         if (errors.length > 0)
             throw new Error ("the painters did not load: " + errors.join ("; "));
 
-        fs.mkdirSync (path.join (artDir, "layers"), { recursive: true });
         let bytes = 0;
 
-        for (const layer of table.layers)
+        for (const picture of pictures (table))
         {
-            if (options.only && ! options.only.has (layer.id))
+            if (options.only && ! options.only.has (picture.id))
                 continue;
 
-            const pixels = await page.evaluate ((id) => window.FaceplateArt.layerPixels (id), layer.id);
+            const pixels = await page.evaluate (([name, argument]) => window.FaceplateArt[name] (argument), picture.draw);
             const png = encodePng (pixels.width, pixels.height, Buffer.from (pixels.rgba, "base64"));
-            fs.writeFileSync (path.join (artDir, "layers", layer.id + ".png"), png);
-            bytes += png.length;
-        }
-
-        if (! options.only || options.only.has ("atlas"))
-        {
-            const pixels = await page.evaluate (() => window.FaceplateArt.atlasPixels());
-            const png = encodePng (pixels.width, pixels.height, Buffer.from (pixels.rgba, "base64"));
-            fs.writeFileSync (path.join (artDir, table.knobRendering.atlas.file), png);
+            fs.mkdirSync (path.dirname (path.join (artDir, picture.file)), { recursive: true });
+            fs.writeFileSync (path.join (artDir, picture.file), png);
             bytes += png.length;
         }
 
