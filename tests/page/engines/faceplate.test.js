@@ -21,8 +21,30 @@ const luma = ([r, g, b]) => 0.25 * r + 0.58 * g + 0.17 * b;
 // The layers the page writes text into at the opening state: the four meter readouts.
 const writtenTexts = ["in-peak-value", "out-peak-value", "in-loudness-value", "out-loudness-value"].map (box);
 
+// Resolves once the page has asked for no animation frame for 600 ms: the motion overlay's
+// power-on sweep and the knobs' light are over, and the screenshot shows the faceplate at rest.
+function motionAtRest (page)
+{
+    return page.evaluate (() => new Promise ((resolve) =>
+    {
+        const request = window.requestAnimationFrame;
+        let last = performance.now();
+        window.requestAnimationFrame = function (callback) { last = performance.now(); return request.call (window, callback); };
+
+        (function check ()
+        {
+            if (performance.now() - last < 600)
+                return setTimeout (check, 100);
+
+            window.requestAnimationFrame = request;
+            resolve (true);
+        }) ();
+    }));
+}
+
 async function shoot (session, name)
 {
+    await motionAtRest (session.page);
     await session.page.evaluate (() => new Promise ((resolve) => requestAnimationFrame (() => requestAnimationFrame (resolve))));
     const file = path.join (outputDir, "faceplate-" + session.engine + "-" + name + ".png");
     await session.page.screenshot ({ path: file });

@@ -120,6 +120,14 @@ function animateDialog (dialog, reduced)
             closed();
     }).observe (dialog, { attributes: true, attributeFilter: ["open"] });
 
+    // Any change of what the dialog holds may move the preset display's hotspot or the dialog's
+    // width; only a new dialog drawn into it (its content replaced) keeps it open.
+    new MutationObserver (function ()
+    {
+        if (dialog.open)
+            place();
+    }).observe (dialog, { childList: true, subtree: true, characterData: true });
+
     new MutationObserver (function ()
     {
         if (! dialog.open)
@@ -127,8 +135,7 @@ function animateDialog (dialog, reduced)
 
         cancelClose();
         stagger();
-        place();
-    }).observe (dialog, { childList: true, subtree: true, characterData: true });
+    }).observe (document.getElementById ("dialogContent") || dialog, { childList: true });
 
     window.addEventListener ("resize", function () { if (dialog.open) place(); });
 }
