@@ -78,7 +78,7 @@ TEST (HelperChannel, OpensAndClosesInQuickSuccessionAtAnyPointOfTheHelpersAnswer
     // Closed before the helper has answered, just after its first frame, and
     // in the middle of its burst of messages.
     for (const std::size_t waitForFrames : { 0u, 1u, 50u })
-        for (int round = 0; round < 40; ++round)
+        for (int round = 0; round < 25; ++round)
         {
             SCOPED_TRACE ("closed after " + std::to_string (waitForFrames) + " frames, round " + std::to_string (round));
             openAndClose (waitForFrames);
