@@ -14,6 +14,7 @@ namespace exitcode
 {
     constexpr int ok = 0;
     constexpr int installFailed = 1;   // install: at least one bundle failed
+    constexpr int snapshotFailed = 1;  // snapshot: a picture could not be written
     constexpr int noProduct = 3;       // verify or install: no valid product configuration
     constexpr int broken = 4;          // verify: no bundle, or a broken one
 }

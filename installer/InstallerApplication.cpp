@@ -2,21 +2,16 @@
 
 #include "CommandLine.h"
 #include "ConsoleModes.h"
+#include "Ink.h"
+#include "InstallerComponent.h"
 #include "Payload.h"
 #include "Product.h"
+#include "SnapshotMode.h"
 
 #include <cstdio>
 
 namespace vek::app
 {
-
-namespace
-{
-    // The window's background until the wizard fills it.
-    const juce::Colour windowBackground { 0xff121110 };
-    constexpr int windowWidth = 980;
-    constexpr int windowHeight = 600;
-}
 
 InstallerApplication::InstallerApplication() = default;
 
@@ -62,9 +57,18 @@ void InstallerApplication::initialise (const juce::String&)
 
     if (options.mode == Mode::snapshot)
     {
-        // Rendering the pages needs the wizard, which this program does not have yet.
-        std::fprintf (stderr, "error: snapshot mode is not available\n");
-        finishConsoleMode (exitcode::installFailed);
+        // Pictures of a payload file that cannot be used would show another
+        // payload under its name: refused like the other console modes do.
+        if (payloadProblem.isNotEmpty())
+        {
+            std::fprintf (stderr, "%s\n", payloadProblem.toRawUTF8());
+            finishConsoleMode (exitcode::noProduct);
+        }
+        else
+        {
+            finishConsoleMode (runSnapshot (options.snapshotPrefix, juce::File::getCurrentWorkingDirectory(), stderr));
+        }
+
         return;
     }
 
@@ -92,13 +96,11 @@ void InstallerApplication::finishConsoleMode (int exitCode)
 
 //==============================================================================
 InstallerApplication::Window::Window (const juce::String& title)
-    : juce::DocumentWindow (title, windowBackground,
+    : juce::DocumentWindow (title, ink::bg,
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
 {
     setUsingNativeTitleBar (true);
-    auto* content = new juce::Component();
-    content->setSize (windowWidth, windowHeight);
-    setContentOwned (content, true);
+    setContentOwned (new InstallerComponent(), true);
     setResizable (false, false);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);

@@ -6,8 +6,9 @@ namespace vek::app
 {
 
 /** The installer program: with "--verify-payload" or "--install" it works as a
-    console tool, prints its report and quits with an exit code; otherwise it
-    opens its window.
+    console tool, prints its report and quits with an exit code; with
+    "--snapshot" it draws the wizard's pages to PNG files; otherwise it opens
+    its window with the wizard.
 */
 class InstallerApplication : public juce::JUCEApplication
 {
@@ -22,7 +23,7 @@ public:
     void shutdown() override;
     void systemRequestedQuit() override;
 
-    /** The main window, 980 x 600, not resizable. */
+    /** The main window, 980 x 600, not resizable; it owns the wizard. */
     class Window : public juce::DocumentWindow
     {
     public:

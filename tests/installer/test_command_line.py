@@ -11,6 +11,10 @@ import unittest
 
 sys.dont_write_bytecode = True
 
+# Console modes need no display; without DISPLAY the framework would try display
+# :0, which may be another test's virtual display that goes away mid-run.
+NO_DISPLAY = ":none"
+
 from zip_fixtures import (FILE, FOLDER, LINK, good_bundles, lie_about_size, product_entries, rename_entry,
                           with_trailer, zip_bytes)
 
@@ -42,7 +46,7 @@ class InstallerCase(unittest.TestCase):
 
     def run_installer(self, *args, program=None):
         result = subprocess.run([program or INSTALLER, *args], capture_output=True, text=True, timeout=120,
-                                cwd=self.tmp, env={"HOME": self.home, "PATH": os.environ.get("PATH", "")})
+                                cwd=self.tmp, env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY})
         return result.stdout, result.returncode
 
     def under(self, root, folder, name):
@@ -129,6 +133,15 @@ class ConsoleReport(InstallerCase):
             with self.subTest(args[0]):
                 self.assertEqual(self.run_installer(*args, program=program), (expected, 3))
         self.assertFalse(os.path.exists(self.prefix))
+
+    def test_names_with_c1_controls_or_line_separators_are_never_listed(self):
+        sly = [(FILE, "Payload/VST3/Sly\u009b31m.vst3/Contents/x", b"x", 0o644),
+               (FILE, "Payload/AU/Line\u2028Break.component/x", b"x", 0o644),
+               (FILE, "Payload/Standalone/Para\u2029.app/x", b"x", 0o644)]
+        payload = self.payload(product_entries() + good_bundles() + sly)
+        out, code = self.run_installer("--verify-payload", "--payload-file", payload)
+        expected, _ = self.run_installer("--verify-payload", "--payload-file", self.good())
+        self.assertEqual((out, code), (expected, 0))
 
     def test_options_are_read_from_the_argument_array(self):
         payload = self.good()

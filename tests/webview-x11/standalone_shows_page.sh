@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The standalone program opens its editor, the web view helper starts beside
-# it and the page is drawn inside the editor (not just the editor's own plain
-# background); quitting the program ends the helper too.
+# The standalone program opens its editor, the web view helper beside it (not
+# one found anywhere else) starts and the page is drawn inside the editor (not
+# just the editor's own plain background); quitting the program ends the
+# helper too.
 # Usage: standalone_shows_page.sh APP SCREENSHOT_TOOL OUT.png
 set -euo pipefail
 
@@ -41,6 +42,9 @@ done
 
 helper=$(pgrep -P "$pid" -x torvel-webview- || true)
 [ -n "$helper" ] || fail "no web view helper runs as the program's child"
+helper_program=$(readlink "/proc/$helper/exe")
+beside=$(dirname "$(readlink -f "$app")")/torvel-webview-helper
+[ "$helper_program" = "$beside" ] || fail "the helper runs from $helper_program, not from beside the program ($beside)"
 
 quit_cleanly
 

@@ -3,24 +3,9 @@
 const test = require ("node:test");
 const assert = require ("node:assert/strict");
 const { withPage } = require ("../harness/index.js");
+const { hostState, helloWith } = require ("../harness/host-fixture.js");
 
-const hostState = {
-    v: { input: -1, heat: 70, body: 10, foundation: 20, silk: 30, halo: 40, bond: 50, spread: 60, blend: 90, trim: 0 },
-    voice: "Alloy", circuits: { Ember: "A", Alloy: "B", Prism: "A" },
-    routes: { body: "Stereo", foundation: "Mid", silk: "Stereo", halo: "Side" },
-    band: "Low mid", gainmatch: true, bypass: false, shelf: true,
-    chain: ["preamp", "body", "bond", "foundation", "spread", "halo", "silk"], off: ["halo"],
-    quality: "2×", linear: false, latency: false, smooth: false,
-    preset: { kind: "Factory", name: "Bright Bus" }
-};
-
-const hello = {
-    state: hostState,
-    adda: { adda: 1, adda_drive: 3 },
-    factory: [{ name: "Warm Start", group: "Mix", note: "", state: { v: { heat: 20 } } },
-              { name: "Bright Bus", group: "Mix", note: "", state: hostState }],
-    view: "adda", version: "1.2.0", host: "Unknown", format: "Standalone"
-};
+const hello = helloWith ("adda");
 
 // A stand-in AD/DA screen that notes what the page state was when it was restored; later
 // assignments of the real screen are ignored so the probe stays in place.

@@ -17,6 +17,8 @@ const path = require ("path");
 const { pageDocument } = require ("./page-source.js");
 const { servedDocument } = require ("./served-document.js");
 const { startServer } = require ("./server.js");
+const { backendStandIn } = require ("./backend-stand-in.js");
+const { withSession } = require ("./session-scope.js");
 
 const chromiumPath = process.env.TORVEL_CHROMIUM || "/usr/bin/chromium";
 
@@ -77,101 +79,34 @@ async function openPage (options = {})
     const browser = await chromium.launch ({ executablePath: chromiumPath, args: chromiumArgs, headless: true });
 
     const faults = [];
-    let closing = false;
-    const invokes = [];
-    const events = [];
-    const waiters = [];
-    const replies = options.replies || {};
 
     try
     {
         const context = await browser.newContext ({ viewport: options.viewport || { width: 1110, height: 694 } });
         const page = await context.newPage();
+        const standIn = backendStandIn (page, options.replies || {}, faults);
 
         const session = {
             page,
+            engine: "chromium",
             root: server.root,
             requests: server.requests,
-            invokes,
-            events,
+            invokes: standIn.invokes,
+            events: standIn.events,
             faults,
-
-            // The next recorded call to the native function name (one already
-            // recorded and not yet taken counts).
-            nextInvoke (name, timeoutMs = 5000)
-            {
-                const taken = invokes.find ((call) => call.name === name && ! call.taken);
-
-                if (taken !== undefined)
-                {
-                    taken.taken = true;
-                    return Promise.resolve (taken);
-                }
-
-                return new Promise ((resolve, reject) =>
-                {
-                    const waiter = { name, resolve, timer: null };
-                    waiter.timer = setTimeout (() =>
-                    {
-                        waiters.splice (waiters.indexOf (waiter), 1);
-                        reject (new Error ("no call to " + name + " within " + timeoutMs + " ms"));
-                    }, timeoutMs);
-                    waiters.push (waiter);
-                });
-            },
-
-            reply (resultId, result)
-            {
-                return session.emit ("__juce__complete", { promiseId: resultId, result: result === undefined ? null : result });
-            },
-
-            emit (eventId, payload)
-            {
-                return page.evaluate (([id, text]) => window.__JUCE__.backend.emitByBackend (id, text),
-                                      [eventId, JSON.stringify (payload)]);
-            },
+            nextInvoke: standIn.nextInvoke,
+            reply: standIn.reply,
+            emit: standIn.emit,
 
             async close()
             {
-                closing = true;
+                standIn.closing();
                 await browser.close().catch (() => {});
                 await server.close();
 
                 if (faults.length > 0)
                     throw new Error ("the page reported faults:\n  " + faults.join ("\n  "));
             }
-        };
-
-        const onPost = (text) =>
-        {
-            const message = JSON.parse (text);
-
-            if (message.eventId !== "__juce__invoke")
-            {
-                events.push (message);
-                return;
-            }
-
-            const call = { name: message.payload.name, params: message.payload.params, resultId: message.payload.resultId, taken: false };
-            invokes.push (call);
-
-            const waiter = waiters.find ((w) => w.name === call.name);
-
-            if (waiter !== undefined)
-            {
-                waiters.splice (waiters.indexOf (waiter), 1);
-                clearTimeout (waiter.timer);
-                call.taken = true;
-                waiter.resolve (call);
-            }
-
-            if (typeof replies[call.name] === "function")
-                // A reply still on its way when the test closes the page is no fault of the page.
-                session.reply (call.resultId, replies[call.name] (call.params)).catch ((error) =>
-                {
-                    if (! closing)
-                        faults.push ("reply failed: " + error.message);
-                });
         };
 
         page.on ("console", (message) =>
@@ -189,7 +124,7 @@ async function openPage (options = {})
                 faults.push ("request outside the document: " + url);
         });
 
-        await page.exposeFunction ("__torvelHarnessPost", onPost);
+        await page.exposeFunction ("__torvelHarnessPost", standIn.onPost);
         await page.exposeFunction ("__torvelHarnessFault", (text) => faults.push (text));
         await page.addInitScript ({ content: faultWatchScript });
 
@@ -212,21 +147,6 @@ async function openPage (options = {})
 
 // Opens the page, runs body (session) and closes the page, also when body
 // fails; the faults check of close() runs only after body succeeded.
-async function withPage (options, body)
-{
-    const session = await openPage (options);
-
-    try
-    {
-        await body (session);
-    }
-    catch (error)
-    {
-        await session.close().catch (() => {});
-        throw error;
-    }
-
-    await session.close();
-}
+const withPage = (options, body) => withSession (openPage, options, body);
 
 module.exports = { openPage, withPage, scriptJson, pageObjectUserScript };

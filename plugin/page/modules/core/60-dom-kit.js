@@ -41,6 +41,13 @@ function button (text, props)
     return el ("button", p);
 }
 
+// A select in the box that draws its arrow: every engine's own arrow (and the height it
+// brings) is switched off by the style sheet, and a select cannot draw one itself.
+function selectBox (select)
+{
+    return el ("span", { className: "selectbox" }, [select]);
+}
+
 function setPressed (node, on)
 {
     const text = on ? "true" : "false";

@@ -122,7 +122,7 @@ function toneHalf (innerId, outerId)
         dualDial (innerId, outerId),
         row (innerId, false),
         row (outerId, true),
-        el ("div", { className: "routes" }, [routeSelect (innerId), routeSelect (outerId)])
+        el ("div", { className: "routes" }, [selectBox (routeSelect (innerId)), selectBox (routeSelect (outerId))])
     ]);
 }
 
@@ -200,7 +200,7 @@ function preampSection ()
     return el ("section", { className: "panel preamp", "aria-labelledby": "preampHeading" }, [
         el ("h2", { id: "preampHeading", text: "Preamp" }),
         el ("div", { id: "voices", role: "group", "aria-label": "Preamp voice" }, voiceButtons),
-        el ("div", { className: "circuitrow" }, [el ("label", { for: "circuit", text: "Circuit" }), listParts.circuit]),
+        el ("div", { className: "circuitrow" }, [el ("label", { for: "circuit", text: "Circuit" }), selectBox (listParts.circuit)]),
         el ("div", { id: "heatMount" }, [dialBlock ("heat")]),
         listParts.voiceCaption
     ]);
@@ -218,7 +218,7 @@ function toneSection ()
         el ("div", { id: "tonePairs" }, [toneHalf ("body", "foundation"), toneHalf ("silk", "halo")]),
         el ("div", { id: "imagers" }, [
             dialBlock ("bond", [listParts.bondNote]),
-            dialBlock ("spread", [el ("span", { className: "note", text: "Side" }), listParts.band])
+            dialBlock ("spread", [el ("span", { className: "note", text: "Side" }), selectBox (listParts.band)])
         ])
     ]);
 }

@@ -83,6 +83,8 @@ function wireField (field, id)
     {
         field.value = plainNumber (currentValue (id));
         field.select();
+        // WebKit does not bring a field into view when a focus handler selects its text.
+        field.scrollIntoView ({ block: "nearest", inline: "nearest" });
     });
 
     field.addEventListener ("blur", function ()

@@ -190,7 +190,7 @@ function openSettingsDialog ()
         pageModel.edit (function () { pageModel.state().quality = quality.value; });
     });
 
-    content.appendChild (el ("div", { className: "option" }, [el ("label", { for: "qualitySelect", text: "Oversampling" }), quality]));
+    content.appendChild (el ("div", { className: "option" }, [el ("label", { for: "qualitySelect", text: "Oversampling" }), selectBox (quality)]));
     content.appendChild (settingsCheck ("linear", "Linear phase",
         "Mastering: linear-phase filters keep the waveform and its peaks exactly. Adds about 4 ms of latency at 2\u00d7 and up.", state));
     content.appendChild (settingsCheck ("latency", "Lock latency", "One latency for every quality, linear phase and AD/DA setting.", state));

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Assembles the release installer: a copy of the installer program with the
+product's payload appended and marked by the trailer the installer looks for.
+
+The payload is a zip archive holding "product.json" at its root and one
+standalone bundle folder under "Payload/Standalone/". Every stored detail is
+fixed (entry order, times, modes, compression), so the same inputs give the
+same bytes on any machine, whatever the files' own times, modes, the umask or
+the time zone.
+
+Usage: assemble_release.py --installer FILE --name NAME --code CODE
+           --version VERSION --bundle NAME.app --payload-out ZIP --out FILE
+           BUNDLE_FILE...
+"""
+import argparse
+import io
+import json
+import os
+import stat
+import struct
+import sys
+import tempfile
+import zipfile
+
+MAGIC = b"VEKPAYv1"
+STORED_TIME = (1980, 1, 1, 0, 0, 0)  # the earliest time a zip can store
+COMPRESS_LEVEL = 9
+FILE_MODE, PROGRAM_MODE, FOLDER_MODE = 0o644, 0o755, 0o755
+UNIX = 3
+
+
+class ReleaseError(Exception):
+    pass
+
+
+def entry(name, mode, kind):
+    info = zipfile.ZipInfo(name, date_time=STORED_TIME)
+    info.create_system = UNIX
+    if kind == stat.S_IFDIR:
+        info.external_attr = ((stat.S_IFDIR | mode) << 16) | 0x10  # 0x10: the MS-DOS folder flag
+        info.compress_type = zipfile.ZIP_STORED
+    else:
+        info.external_attr = (stat.S_IFREG | mode) << 16
+        info.compress_type = zipfile.ZIP_DEFLATED
+    return info
+
+
+def product_json(name, code, version):
+    if not name:
+        raise ReleaseError("the product name is empty")
+    if len(code) != 4:
+        raise ReleaseError(f"the product code must have exactly 4 characters: {code!r}")
+    if not version:
+        raise ReleaseError("the product version is empty")
+    return (json.dumps({"name": name, "code": code, "version": version}, indent=2) + "\n").encode()
+
+
+def bundle_files(paths):
+    """(name inside the bundle, path, mode), in name order. Only the execute bit
+    of a file's own mode is kept: a program is stored 0755, anything else 0644."""
+    files = {}
+    for path in paths:
+        if not os.path.isfile(path) or os.path.islink(path):
+            raise ReleaseError(f"not a regular file: {path}")
+        name = os.path.basename(path)
+        if name in files:
+            raise ReleaseError(f"two bundle files named {name}")
+        executable = os.stat(path).st_mode & 0o111
+        files[name] = (path, PROGRAM_MODE if executable else FILE_MODE)
+    return [(name, *files[name]) for name in sorted(files)]
+
+
+def payload_zip(product, bundle, files):
+    if not bundle.endswith(".app") or bundle == ".app" or "/" in bundle or ".." in bundle:
+        raise ReleaseError(f"not a standalone bundle name: {bundle!r}")
+
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w") as archive:
+        archive.writestr(entry("product.json", FILE_MODE, stat.S_IFREG), product, compresslevel=COMPRESS_LEVEL)
+        for folder in ("Payload/", "Payload/Standalone/", f"Payload/Standalone/{bundle}/"):
+            archive.writestr(entry(folder, FOLDER_MODE, stat.S_IFDIR), b"")
+        for name, path, mode in files:
+            with open(path, "rb") as source:
+                archive.writestr(entry(f"Payload/Standalone/{bundle}/{name}", mode, stat.S_IFREG), source.read(),
+                                 compresslevel=COMPRESS_LEVEL)
+    return buffer.getvalue()
+
+
+def write_atomically(path, data, mode):
+    """A failed run never leaves a half-written file where the result belongs."""
+    folder = os.path.dirname(os.path.abspath(path))
+    os.makedirs(folder, exist_ok=True)
+    handle, temporary = tempfile.mkstemp(dir=folder, prefix=".assembling-")
+    try:
+        with os.fdopen(handle, "wb") as out:
+            out.write(data)
+        os.chmod(temporary, mode)
+        os.replace(temporary, path)
+    except BaseException:
+        os.unlink(temporary)
+        raise
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Appends the product's payload to a copy of the installer.")
+    parser.add_argument("--installer", required=True, help="the installer program to copy")
+    parser.add_argument("--name", required=True)
+    parser.add_argument("--code", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--bundle", required=True, help="the standalone bundle folder's name, ending in .app")
+    parser.add_argument("--payload-out", required=True, help="where to keep the payload zip")
+    parser.add_argument("--out", required=True, help="the release installer to write")
+    parser.add_argument("files", nargs="+", help="the files of the standalone bundle")
+    args = parser.parse_args(argv)
+
+    try:
+        if not os.path.isfile(args.installer):
+            raise ReleaseError(f"no installer program at {args.installer}")
+        with open(args.installer, "rb") as f:
+            carrier = f.read()
+
+        archive = payload_zip(product_json(args.name, args.code, args.version), args.bundle, bundle_files(args.files))
+        write_atomically(args.payload_out, archive, FILE_MODE)
+        write_atomically(args.out, carrier + archive + struct.pack("<q", len(archive)) + MAGIC, PROGRAM_MODE)
+    except (ReleaseError, OSError) as error:
+        print(f"assemble_release: {error}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

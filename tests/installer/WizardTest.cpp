@@ -1,0 +1,282 @@
+// The wizard in-process over a folder payload, with the home folder moved to a
+// test folder: pages and buttons, the worker's log and results, and pixel
+// probes at places no text is drawn.
+#include "AudioUnitRegistry.h"
+#include "Ink.h"
+#include "InstallerComponent.h"
+#include "Payload.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+namespace vek::app
+{
+namespace
+{
+
+const juce::String tick (juce::CharPointer_UTF8 ("\xe2\x9c\x93  "));
+const juce::String cross (juce::CharPointer_UTF8 ("\xe2\x9c\x95  "));
+
+class Wizard : public ::testing::Test
+{
+protected:
+    Wizard()
+    {
+        home.createDirectory();
+        previousHome = std::getenv ("HOME");
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        setAudioUnitRegistryRefresh ([this] { ++refreshes; });
+
+        folder.write ("Resources/Payload/VST3/Torvel.vst3/Contents/x86_64-linux/Torvel.so", juce::String::repeatedString ("v", 5000), 0755);
+        folder.write ("Resources/Payload/AU/Torvel.component/Contents/Info.plist", "<plist/>");
+        folder.write ("Resources/Payload/Standalone/TORVEL.app/Contents/MacOS/TORVEL", "app", 0755);
+        writeProduct (R"({"name": "Torvel", "code": "Trvl", "version": "1.2.0"})");
+    }
+
+    ~Wizard() override
+    {
+        setAudioUnitRegistryRefresh ({});
+        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+    }
+
+    void writeProduct (const juce::String& json) { folder.write ("Resources/product.json", json); }
+
+    juce::File installed (const juce::String& relative) const   { return home.getChildFile (relative); }
+
+    static MetalButton& button (InstallerComponent& wizard, bool primary)
+    {
+        for (auto* child : wizard.getChildren())
+            if (auto* metal = dynamic_cast<MetalButton*> (child); metal != nullptr && metal->primary == primary)
+                return *metal;
+
+        throw std::logic_error ("no such button");
+    }
+
+    static juce::Array<CheckRow*> rows (InstallerComponent& wizard)
+    {
+        juce::Array<CheckRow*> found;
+
+        for (auto* child : wizard.getChildren())
+            if (auto* row = dynamic_cast<CheckRow*> (child))
+                found.add (row);
+
+        return found;
+    }
+
+    /** A user's click: the button's own click path, run by the message loop. */
+    static void click (juce::Button& target)
+    {
+        target.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    }
+
+    /** Runs the message loop until the worker is done and the timer has seen it. */
+    static void waitUntilFinished (InstallerComponent& wizard)
+    {
+        for (int i = 0; i < 500 && ! (wizard.isDone() && button (wizard, true).isEnabled()); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        ASSERT_TRUE (wizard.isDone());
+    }
+
+    /** The colour at a point of the page, from a picture at twice the size as
+        snapshot mode takes it.
+    */
+    static juce::Colour colourAt (InstallerComponent& wizard, int x, int y)
+    {
+        return wizard.createComponentSnapshot (wizard.getLocalBounds(), true, 2.0f).getPixelAt (2 * x, 2 * y);
+    }
+
+    static std::vector<juce::Colour> stepCircles (InstallerComponent& wizard)
+    {
+        const auto shot = wizard.createComponentSnapshot (wizard.getLocalBounds(), true, 2.0f);
+        std::vector<juce::Colour> colours;
+
+        // Left of each circle's centre, clear of its number.
+        for (int step = 0; step < 3; ++step)
+            colours.push_back (shot.getPixelAt (2 * (416 + 128 * step + 4), 2 * 103));
+
+        return colours;
+    }
+
+    static juce::Colour progressFill (InstallerComponent& wizard)   { return colourAt (wizard, 680, 199); }
+
+    test::TestFolder folder;
+    juce::File home = folder.root.getChildFile ("home");
+    juce::String previousHome;
+    std::atomic<int> refreshes { 0 };
+    Payload payload { folder.root.getChildFile ("Resources") };
+};
+
+const auto done = ink::gold.darker (0.3f);
+
+TEST_F (Wizard, PagesButtonsAndRows)
+{
+    InstallerComponent wizard (payload);
+    auto& next = button (wizard, true);
+    auto& back = button (wizard, false);
+    const auto found = rows (wizard);
+
+    ASSERT_EQ (found.size(), 3);
+    EXPECT_EQ (found[0]->getButtonText(), "VST3");
+    EXPECT_EQ (found[0]->detail, "~/Library/Audio/Plug-Ins/VST3");
+    EXPECT_EQ (found[1]->detail, "~/Library/Audio/Plug-Ins/Components");
+    EXPECT_EQ (found[2]->detail, "~/Applications");
+    EXPECT_EQ (found[0]->getToggleState() + found[1]->getToggleState() * 2 + found[2]->getToggleState() * 4, 3);
+
+    EXPECT_EQ (wizard.getPage(), InstallerComponent::welcomePage);
+    EXPECT_FALSE (back.isVisible());
+    EXPECT_EQ (next.getButtonText(), "NEXT");
+    EXPECT_TRUE (next.isEnabled());
+    EXPECT_FALSE (found[0]->isVisible());
+    EXPECT_EQ (stepCircles (wizard), (std::vector<juce::Colour> { ink::red, ink::panelHi, ink::panelHi }));
+
+    click (next);
+    EXPECT_EQ (wizard.getPage(), InstallerComponent::optionsPage);
+    EXPECT_TRUE (back.isVisible() && found[0]->isVisible() && found[2]->isVisible());
+    EXPECT_EQ (next.getButtonText(), "INSTALL");
+    EXPECT_TRUE (next.isEnabled());
+    EXPECT_EQ (stepCircles (wizard), (std::vector<juce::Colour> { done, ink::red, ink::panelHi }));
+
+    click (*found[0]);
+    click (*found[1]);
+    EXPECT_FALSE (next.isEnabled());
+    click (*found[2]);
+    EXPECT_TRUE (next.isEnabled());
+
+    click (back);
+    EXPECT_EQ (wizard.getPage(), InstallerComponent::welcomePage);
+    EXPECT_FALSE (found[2]->isVisible() || back.isVisible());
+    EXPECT_TRUE (found[2]->getToggleState());
+    EXPECT_FALSE (found[0]->getToggleState());
+}
+
+TEST_F (Wizard, InstallsTheTickedBundlesAndLogsOneLinePerBundle)
+{
+    InstallerComponent wizard (payload);
+    wizard.advance();
+    wizard.advance();
+    EXPECT_EQ (wizard.getPage(), InstallerComponent::installPage);
+    EXPECT_FALSE (button (wizard, true).isEnabled());
+    waitUntilFinished (wizard);
+
+    const auto vst3 = installed ("Library/Audio/Plug-Ins/VST3/Torvel.vst3");
+    const auto au = installed ("Library/Audio/Plug-Ins/Components/Torvel.component");
+    EXPECT_EQ (wizard.getLog(), tick + "VST3  ->  " + vst3.getFullPathName() + "\n"
+                                + tick + "Audio Unit  ->  " + au.getFullPathName() + "\n");
+    EXPECT_EQ (vst3.getChildFile ("Contents/x86_64-linux/Torvel.so").getSize(), 5000);
+    EXPECT_TRUE (au.getChildFile ("Contents/Info.plist").existsAsFile());
+    EXPECT_FALSE (installed ("Applications").exists());
+
+    EXPECT_FALSE (wizard.hasFailed());
+    EXPECT_EQ (button (wizard, true).getButtonText(), "FINISH");
+    EXPECT_EQ (refreshes, 1);
+    EXPECT_EQ (progressFill (wizard), ink::red);
+    EXPECT_EQ (stepCircles (wizard), (std::vector<juce::Colour> { done, done, ink::red }));
+}
+
+TEST_F (Wizard, ABrokenBundleFailsTheInstallationAndTheOthersAreInstalled)
+{
+    // Links in a bundle are refused.
+    const auto plist = folder.root.getChildFile ("Resources/Payload/AU/Torvel.component/Contents/Info.plist");
+    ASSERT_EQ (::symlink ("/etc/hostname", plist.getSiblingFile ("link").getFullPathName().toRawUTF8()), 0);
+
+    InstallerComponent wizard (payload);
+    wizard.advance();
+    wizard.advance();
+    waitUntilFinished (wizard);
+
+    const auto au = installed ("Library/Audio/Plug-Ins/Components/Torvel.component");
+    EXPECT_TRUE (wizard.getLog().endsWith (cross + "Audio Unit  ->  " + au.getFullPathName() + "\n"));
+    EXPECT_TRUE (wizard.getLog().startsWith (tick + "VST3  ->  "));
+    EXPECT_TRUE (wizard.hasFailed());
+    EXPECT_EQ (button (wizard, true).getButtonText(), "QUIT");
+    EXPECT_TRUE (button (wizard, true).isEnabled());
+    EXPECT_TRUE (installed ("Library/Audio/Plug-Ins/VST3/Torvel.vst3/Contents/x86_64-linux/Torvel.so").existsAsFile());
+    EXPECT_FALSE (au.exists());
+    EXPECT_EQ (refreshes, 1);
+    EXPECT_EQ (progressFill (wizard), ink::bad);
+}
+
+TEST_F (Wizard, ASecondStartDoesNothingAndTheDestructorWaitsForTheWorker)
+{
+    std::atomic<bool> refreshed { false };
+    setAudioUnitRegistryRefresh ([&]
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        ++refreshes;
+        refreshed = true;
+    });
+
+    auto wizard = std::make_unique<InstallerComponent> (payload);
+    wizard->advance();
+    wizard->advance();
+    wizard->startInstall();
+    wizard->advance();
+    wizard.reset();
+
+    EXPECT_TRUE (refreshed);
+    EXPECT_EQ (refreshes, 1);
+    EXPECT_TRUE (installed ("Library/Audio/Plug-Ins/Components/Torvel.component/Contents/Info.plist").existsAsFile());
+}
+
+TEST_F (Wizard, TheIncompletePageHasNoCurrentStepAndNoButtons)
+{
+    writeProduct (R"({"name": "Torvel", "code": "TooLong"})");
+    InstallerComponent wizard (payload);
+
+    for (auto step : { InstallerComponent::welcomePage, InstallerComponent::installPage })
+    {
+        wizard.showStepForSnapshot (step);
+        EXPECT_EQ (wizard.getPage(), InstallerComponent::incompletePage);
+        EXPECT_FALSE (button (wizard, true).isVisible() || button (wizard, false).isVisible());
+        EXPECT_EQ (stepCircles (wizard), (std::vector<juce::Colour> { ink::panelHi, ink::panelHi, ink::panelHi }));
+    }
+
+    wizard.advance();
+    EXPECT_EQ (wizard.getPage(), InstallerComponent::incompletePage);
+}
+
+TEST_F (Wizard, TheInstallSnapshotShowsTheTickedBundlesFinishedAndInstallsNothing)
+{
+    InstallerComponent wizard (payload);
+    wizard.showStepForSnapshot (InstallerComponent::installPage);
+
+    EXPECT_EQ (wizard.getLog(), tick + "VST3  ->  " + installed ("Library/Audio/Plug-Ins/VST3/Torvel.vst3").getFullPathName() + "\n"
+                                + tick + "Audio Unit  ->  " + installed ("Library/Audio/Plug-Ins/Components/Torvel.component").getFullPathName() + "\n");
+    EXPECT_TRUE (wizard.isDone());
+    EXPECT_FALSE (wizard.hasFailed());
+    EXPECT_EQ (button (wizard, true).getButtonText(), "FINISH");
+    EXPECT_TRUE (button (wizard, true).isEnabled());
+    EXPECT_EQ (progressFill (wizard), ink::red);
+
+    EXPECT_FALSE (installed ("Library").exists() || installed ("Applications").exists());
+    EXPECT_EQ (refreshes, 0);
+}
+
+TEST_F (Wizard, TheLeftPanelIsPlainWithoutAFaceplateAndShowsOne)
+{
+    {
+        InstallerComponent wizard (payload);
+        EXPECT_EQ (colourAt (wizard, 100, 30), ink::leftPanel);
+        EXPECT_EQ (colourAt (wizard, 190, 300), ink::leftPanel);
+    }
+
+    juce::Image faceplate (juce::Image::RGB, 40, 30, false);
+    faceplate.clear (faceplate.getBounds(), juce::Colour (0xff20a040));
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (faceplate, png);
+    folder.write ("Resources/faceplate.jpg", png.getMemoryBlock());
+
+    InstallerComponent wizard (payload);
+    EXPECT_EQ (colourAt (wizard, 100, 30), ink::leftPanel);
+    EXPECT_EQ (colourAt (wizard, 190, 300), juce::Colour (0xff20a040));
+}
+
+} // namespace
+} // namespace vek::app

@@ -1,0 +1,181 @@
+"""The wizard driven for real in its window on a virtual display: clicks at the
+buttons and rows install the ticked bundles into a temporary home folder, a
+broken bundle ends in the failed state with the others installed, and closing
+the window during an installation ends the program only once the worker is
+done. Usage: test_wizard_window.py <installer> <quillon_x11_window tool>"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.dont_write_bytecode = True
+
+from zip_fixtures import FILE, good_bundles, lie_about_size, product_entries, zip_bytes
+
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+INSTALLER = TOOL = None
+VST3 = "Library/Audio/Plug-Ins/VST3"
+AU = "Library/Audio/Plug-Ins/Components"
+APPS = "Applications"
+
+# Where the wizard puts things in its 980 x 600 window.
+NEXT = (859, 558)
+ROW_CENTRE_X = 680
+
+
+def row(index):
+    return (ROW_CENTRE_X, 256 + 48 * index)
+
+
+def step_circle(index):
+    return (420 + 128 * index, 103)
+
+
+PROGRESS = (680, 199)
+RED, BAD = "d8241a", "ff5a4a"
+
+
+class WizardWindow(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="quillon-wizard-")
+        self.home = os.path.join(self.tmp, "home")
+        os.makedirs(self.home)
+        self.program = None
+
+    def tearDown(self):
+        if self.program is not None and self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # -- driving the program ---------------------------------------------
+    def start(self, entries):
+        payload = os.path.join(self.tmp, "payload.zip")
+        with open(payload, "wb") as f:
+            f.write(entries if isinstance(entries, bytes) else zip_bytes(entries))
+        self.program = subprocess.Popen([INSTALLER, "--payload-file", payload],
+                                        env=dict(os.environ, HOME=self.home))
+        self.window = self.wait_for(self.find_window, "the wizard's window")
+        self.wait_for_colour(step_circle(0), RED)
+
+    def find_window(self):
+        # A window that vanishes mid-search makes xdotool fail (BadWindow): search again.
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Torvel Installer$"],
+                               capture_output=True, text=True).stdout.split()
+        return found[0] if found else None
+
+    def wait_for(self, probe, what, seconds=30):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            value = probe()
+            if value:
+                return value
+            time.sleep(0.05)
+        self.fail(f"timed out waiting for {what}")
+
+    def pixel(self, point):
+        result = subprocess.run([TOOL, "pixel", self.window, str(point[0]), str(point[1])],
+                                capture_output=True, text=True)
+        return result.stdout.strip()
+
+    def wait_for_colour(self, point, colour):
+        self.wait_for(lambda: self.pixel(point) == colour, f"#{colour} at {point} (last #{self.pixel(point)})")
+
+    def click(self, point):
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1]),
+                        "click", "1"], check=True)
+
+    def finish(self):
+        """Clicks NEXT (FINISH or QUIT) until the program ends; it is enabled a
+        timer tick after the worker is done."""
+        for _ in range(20):
+            self.click(NEXT)
+            try:
+                return self.program.wait(timeout=0.5)
+            except subprocess.TimeoutExpired:
+                pass
+        self.fail("the program did not quit from the last page")
+
+    def installed(self, folder, name):
+        return os.path.join(self.home, folder, name)
+
+    def assert_installed_file(self, path, content):
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), content, path)
+
+    # -- cases -------------------------------------------------------------
+    def test_ticked_bundles_are_installed_and_finish_quits(self):
+        bundles = good_bundles()
+        self.start(product_entries() + bundles)
+
+        self.click(NEXT)
+        self.wait_for_colour(step_circle(1), RED)
+        self.click(row(1))          # untick the Audio Unit; the standalone starts unticked
+        time.sleep(0.2)
+        self.click(NEXT)            # INSTALL
+        self.wait_for_colour(step_circle(2), RED)
+        self.wait_for_colour(PROGRESS, RED)
+
+        self.assertEqual(self.finish(), 0)
+        vst3 = self.installed(VST3, "Torvel.vst3")
+        self.assert_installed_file(os.path.join(vst3, "Contents/x86_64-linux/Torvel.so"), bundles[1][2])
+        self.assert_installed_file(os.path.join(vst3, "Contents/Resources/moduleinfo.json"), bundles[2][2])
+        self.assertFalse(os.path.exists(self.installed(AU, "Torvel.component")))
+        self.assertFalse(os.path.exists(os.path.join(self.home, APPS)))
+
+    def test_a_broken_bundle_fails_the_installation_and_the_others_are_installed(self):
+        archive = zip_bytes(product_entries() + good_bundles())
+        self.start(lie_about_size(archive, "Payload/AU/Torvel.component/Contents/Info.plist", 4))
+
+        self.click(NEXT)
+        self.wait_for_colour(step_circle(1), RED)
+        self.click(NEXT)
+        self.wait_for_colour(PROGRESS, BAD)
+
+        self.assertEqual(self.finish(), 0)   # QUIT
+        self.assertTrue(os.path.isfile(os.path.join(self.installed(VST3, "Torvel.vst3"), "Contents/x86_64-linux/Torvel.so")))
+        self.assertEqual(os.listdir(os.path.join(self.home, AU)), [])
+
+    def test_closing_during_an_installation_waits_for_the_worker(self):
+        # Zeros compress to almost nothing but take a moment to write out.
+        size = 48 * 1024 * 1024
+        big = [(FILE, f"Payload/VST3/Torvel.vst3/Contents/part{i}.bin", bytes(size), 0o644) for i in range(2)]
+        self.start(product_entries() + big + good_bundles()[3:5])
+
+        self.click(NEXT)
+        self.wait_for_colour(step_circle(1), RED)
+        self.click(NEXT)
+        staging = os.path.join(self.home, VST3, ".Torvel.vst3.installing")
+        self.wait_for(lambda: os.path.exists(staging), "the installation to start")
+        subprocess.run([TOOL, "close", self.window], check=True)
+
+        self.assertEqual(self.program.wait(timeout=90), 0)
+        vst3 = self.installed(VST3, "Torvel.vst3")
+        self.assertEqual(sorted(os.listdir(os.path.join(self.home, VST3))), ["Torvel.vst3"])
+        self.assertEqual([os.path.getsize(os.path.join(vst3, "Contents", f"part{i}.bin")) for i in range(2)], [size] * 2)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.home, AU))), ["Torvel.component"])
+
+
+def main():
+    global INSTALLER, TOOL
+    if sys.argv[1] != "--on-display":
+        runner = os.path.join(SUPPORT, "under_xvfb.sh")
+        os.execv(runner, [runner, "--screen", "1600x1000x24",
+                          sys.executable, os.path.abspath(__file__), "--on-display", *sys.argv[1:]])
+    INSTALLER, TOOL = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    del sys.argv[1:4]
+    # The display has no window manager: this stands in for its part of closing.
+    manager = subprocess.Popen([TOOL, "hold"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    assert manager.stdout.readline() == "ready\n"
+    try:
+        unittest.main(verbosity=2)
+    finally:
+        manager.stdin.close()
+        manager.wait()
+
+
+if __name__ == "__main__":
+    main()
