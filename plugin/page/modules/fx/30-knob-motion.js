@@ -173,9 +173,12 @@ function createKnobMotion (dials)
         }
     }
 
+    // Lets every knob go; says whether one was grabbed.
     function releaseAll ()
     {
+        const grabbed = knobs.some (function (knob) { return knob.grab; });
         knobs.forEach (function (knob) { knob.grab = false; });
+        return grabbed;
     }
 
     return {

@@ -86,16 +86,20 @@ function watchHotspots (hotspots, fx)
 
     function releaseAll (event)
     {
-        fx.motion.releaseAll();
+        let changed = fx.motion.releaseAll();
 
         if (event && event.pointerId !== undefined)
             fx.presses.forEach (function (press)
             {
                 if (press.pointerId === event.pointerId && ! press.released)
+                {
                     press.released = performance.now();
+                    changed = true;
+                }
             });
 
-        fx.wake();
+        if (changed)
+            fx.wake();
     }
 
     hotspots.addEventListener ("lostpointercapture", releaseAll);
