@@ -150,12 +150,19 @@ async function circuits (page)
     assert.equal (await page.evaluate (() => document.querySelectorAll (".fx-menu").length), 0, "Escape closes it");
 }
 
-test ("reduced motion: no key blooms and no presses are drawn", async () =>
+test ("reduced motion: no key blooms and no presses are drawn; on a screen of 3 device pixels per pixel the overlay has 2", async () =>
 {
-    await withPage ({ viewport, reducedMotion: true, beforeLoad: installFxProbe }, async (session) =>
+    await withPage ({ viewport: { width: 800, height: 500 }, deviceScaleFactor: 3, reducedMotion: true, beforeLoad: installFxProbe }, async (session) =>
     {
         const { page } = session;
         await restingPage (session);
+        const sizes = await page.evaluate (() =>
+        {
+            const plate = document.getElementById ("plateCanvas").getBoundingClientRect(), overlay = document.getElementById ("fx-layer");
+            return [overlay.width, overlay.height, Math.round (2 * plate.width), Math.round (2 * plate.height), devicePixelRatio];
+        });
+        assert.deepEqual (sizes.slice (0, 2), sizes.slice (2, 4));
+        assert.equal (sizes[4], 3);
         const rest = await frames (page);
         const point = await hotspot (page, "gain-match");
         await page.evaluate (() => document.querySelector ("#hotspots [data-layer='gain-match']").setAttribute ("aria-pressed", "true"));
