@@ -5,7 +5,7 @@
 // limiter at 48 kHz as the yardstick. Figures are ns per stereo sample at the
 // running rate, and their ratios to the limiter's ns per stereo sample.
 #include "BenchSignals.h"
-#include "DspEngine.h"
+#include "../tests/support/DspEngineTestAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +22,7 @@ constexpr double baseRate = 48000.0;
 constexpr size_t baseFrames = 4800;
 constexpr int chunk = 256;
 
+using torvel::DspEngineTestAccess;
 
 struct Rig
 {
@@ -31,7 +32,7 @@ struct Rig
 
     explicit Rig (int factor) : frames (baseFrames * (size_t) factor)
     {
-        auto& s = engine->settings;
+        auto& s = DspEngineTestAccess::settings (*engine);
         s.adda = true;
         s.factor = factor;
         s.widthOn = true;
@@ -57,12 +58,13 @@ struct Rig
 
     void slam()
     {
-        pass ([this] (double* l, double* r, int n) { engine->slam.process (l, r, n); });
+        auto& slam = DspEngineTestAccess::adda (*engine).slam;
+        pass ([&slam] (double* l, double* r, int n) { slam.process (l, r, n); });
     }
 
     void section()
     {
-        auto& e = *engine;
+        auto& e = DspEngineTestAccess::adda (*engine);
         pass ([&e] (double* l, double* r, int n)
               {
                   e.widthMono.process (l, r, n);
@@ -78,7 +80,7 @@ void addaSideBySide (benchmark::State& state)
 {
     Rig rigs[] = { Rig (1), Rig (4), Rig (8) };
     Rig yardstick (1);
-    auto& limiter = yardstick.engine->limiter;
+    auto& limiter = DspEngineTestAccess::limiter (*yardstick.engine);
     limiter.target = 0.9886;
 
     using Clock = std::chrono::steady_clock;
@@ -107,8 +109,9 @@ void addaSideBySide (benchmark::State& state)
         return (double) std::chrono::duration_cast<std::chrono::nanoseconds> (d).count() / (iterations * (double) frames);
     };
     // Both compressors must be reducing for the figures to mean "both engaged".
-    state.counters["elop_db_x1"] = rigs[0].engine->slam.elopReduction;
-    state.counters["fet_db_x1"] = rigs[0].engine->slam.fetReduction;
+    const auto& slam = DspEngineTestAccess::adda (*rigs[0].engine).slam;
+    state.counters["elop_db_x1"] = slam.elopReduction;
+    state.counters["fet_db_x1"] = slam.fetReduction;
     const double limiterNs = nsPerSample (limiterTime, baseFrames);
     state.counters["limiter_ns"] = limiterNs;
     const char* names[] = { "x1", "x4", "x8" };

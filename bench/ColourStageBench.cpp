@@ -11,7 +11,7 @@
 // sample, over signal (0) and over the ten seconds of silence that follow it
 // (1): denormals would make the second slower.
 
-#include "DspEngine.h"
+#include "../tests/support/DspEngineTestAccess.h"
 
 #include "../tests/engine/support/TestSignals.h"
 
@@ -25,7 +25,7 @@ namespace
 std::unique_ptr<torvel::DspEngine> makeEngine (int factor, int onlyStage)
 {
     auto engine = std::make_unique<torvel::DspEngine>();
-    auto& s = engine->settings;
+    auto& s = torvel::DspEngineTestAccess::settings (*engine);
     s.factor = factor;
     for (int id = 0; id < 7; ++id)
         s.stageOn[id] = onlyStage < 0 || id == onlyStage;
@@ -50,6 +50,7 @@ void ColourStage (benchmark::State& state)
     const auto id = (unsigned) state.range (0);
     const int factor = (int) state.range (1);
     auto engine = makeEngine (factor, (int) id);
+    auto& chain = torvel::DspEngineTestAccess::chain (*engine);
     const int count = torvel::DspEngine::maxSubBlock * factor;
     const auto sourceLeft = noise (1, (size_t) count, 0.5), sourceRight = noise (2, (size_t) count, 0.5);
     std::vector<double> left (sourceLeft), right (sourceRight);
@@ -58,7 +59,7 @@ void ColourStage (benchmark::State& state)
     {
         std::copy (sourceLeft.begin(), sourceLeft.end(), left.begin());
         std::copy (sourceRight.begin(), sourceRight.end(), right.begin());
-        engine->processStage (id, left.data(), right.data(), count);
+        chain.processStage (id, left.data(), right.data(), count);
         benchmark::DoNotOptimize (left.data());
     }
     perSample (state, count);
@@ -68,11 +69,12 @@ BENCHMARK (ColourStage)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6 }, { 1, 2, 4, 8 } 
 void runSubBlocks (torvel::DspEngine& engine, const std::vector<double>& left, const std::vector<double>& right)
 {
     constexpr size_t n = torvel::DspEngine::maxSubBlock;
+    double blockLeft[n], blockRight[n];
     for (size_t start = 0; start + n <= left.size(); start += n)
     {
-        std::copy_n (left.begin() + (long) start, n, engine.inputLeft.begin());
-        std::copy_n (right.begin() + (long) start, n, engine.inputRight.begin());
-        engine.processSubBlock ((int) n);
+        std::copy_n (left.begin() + (long) start, n, blockLeft);
+        std::copy_n (right.begin() + (long) start, n, blockRight);
+        engine.process (blockLeft, blockRight, (int) n);
     }
 }
 

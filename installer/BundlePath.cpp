@@ -14,7 +14,11 @@ namespace
         if (! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
             return false;
 
-        return std::none_of (bytes, bytes + size, [] (char c) { return (unsigned char) c < 0x20 || c == 0x7f; });
+        for (juce::CharPointer_UTF8 c (bytes); c.getAddress() < bytes + size;)
+            if (isControlCharacter (c.getAndAdvance()))
+                return false;
+
+        return true;
     }
 
     std::string storedBytesWithSlashes (const juce::String& storedName)
@@ -23,6 +27,13 @@ namespace
         std::replace (bytes.begin(), bytes.end(), '\\', '/');
         return bytes;
     }
+}
+
+bool isControlCharacter (juce::juce_wchar c)
+{
+    // C0, DEL and C1 (a terminal reads U+009B as CSI), and the line and
+    // paragraph separators.
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
 }
 
 juce::String archiveEntryName (const juce::String& storedName)

@@ -11,7 +11,8 @@ namespace vek::app
     ("Contents/x86_64-linux/Torvel.so", "/" separated), into its segments, or
     nothing when it could reach outside the bundle or name something other than
     what it says: a leading "/" or "~", an empty or "." segment, ".." anywhere
-    (also inside a name such as "a..b") or ":". A folder entry may end with "/".
+    (also inside a name such as "a..b"), ":" or a control character. A folder
+    entry may end with "/".
     The empty path stands for the bundle itself.
 */
 std::optional<juce::StringArray> segmentsBelowBundle (const juce::String& relativePath, bool isFolderEntry);
@@ -20,6 +21,11 @@ std::optional<juce::StringArray> segmentsBelowBundle (const juce::String& relati
     far below it; it bounds the framework's recursive folder creation.
 */
 inline constexpr size_t longestPathBelowBundle = 1024;
+
+/** Whether a character is one that no name may hold and no console line may
+    print as it is: the C0 and C1 controls, DEL, U+2028 and U+2029.
+*/
+bool isControlCharacter (juce::juce_wchar c);
 
 /** The stored name of an archive entry with every "\" turned into "/", or an
     empty text when the stored bytes are not valid UTF-8 or hold control

@@ -1,18 +1,34 @@
 #include "ConsoleModes.h"
 
+#include "BundlePath.h"
 #include "Item.h"
 #include "Payload.h"
 #include "Product.h"
 #include "SafeFiles.h"
+
+#include <string>
 
 namespace vek::app
 {
 
 namespace
 {
-    const char* text (const juce::String& s)
+    /** Text from the payload as a console line shows it: each control
+        character written as \uXXXX, so that no name can move the cursor or
+        rewrite the terminal. */
+    std::string text (const juce::String& s)
     {
-        return s.toRawUTF8();
+        juce::String shown;
+
+        for (const auto c : s)
+        {
+            if (isControlCharacter (c))
+                shown << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
+            else
+                shown << juce::String::charToString (c);
+        }
+
+        return shown.toStdString();
     }
 
     void printNoProduct (std::FILE* out)
@@ -44,7 +60,7 @@ int runVerify (const Payload& payload, std::FILE* out)
     }
 
     std::fprintf (out, "product: %s (%s) version %s, faceplate %s\n",
-                  text (product.name), text (product.code), text (product.version),
+                  text (product.name).c_str(), text (product.code).c_str(), text (product.version).c_str(),
                   product.faceplate.isValid() ? "yes" : "no");
 
     const auto items = payloadItems (payload, juce::File());
@@ -55,8 +71,8 @@ int runVerify (const Payload& payload, std::FILE* out)
         const auto result = payload.install (item.folder, item.name, juce::File());
         allOk = allOk && result.ok;
         std::fprintf (out, "%s %s: %s, %d files, %lld bytes -> %s\n",
-                      result.ok ? "ok" : "BROKEN", text (item.label), text (item.name),
-                      result.files, (long long) result.bytes, text (item.destination.getFullPathName()));
+                      result.ok ? "ok" : "BROKEN", text (item.label).c_str(), text (item.name).c_str(),
+                      result.files, (long long) result.bytes, text (item.destination.getFullPathName()).c_str());
     }
 
     return allOk ? exitcode::ok : exitcode::broken;
@@ -79,8 +95,8 @@ int runInstall (const Payload& payload, const juce::File& root, bool standalone,
 
         const auto result = payload.install (item.folder, item.name, item.destination);
         allOk = allOk && result.ok;
-        std::fprintf (out, "%s %s -> %s\n", result.ok ? "ok" : "FAILED", text (item.label),
-                      text (item.destination.getFullPathName()));
+        std::fprintf (out, "%s %s -> %s\n", result.ok ? "ok" : "FAILED", text (item.label).c_str(),
+                      text (item.destination.getFullPathName()).c_str());
     }
 
     return allOk ? exitcode::ok : exitcode::installFailed;

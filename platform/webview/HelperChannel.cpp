@@ -1,23 +1,19 @@
 #include "HelperChannel.h"
 
+#include "HelperLaunch.h"
+
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace torvel::web
 {
 
 namespace
 {
-    constexpr int helperChannelDescriptor = 3;
-
     void closeQuietly (int fd)
     {
         if (fd >= 0)
@@ -45,30 +41,10 @@ bool HelperChannel::start (const juce::File& program)
     if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
 
-    // dup2 onto the same number would keep close-on-exec set.
-    if (ends[1] == helperChannelDescriptor)
-    {
-        const int moved = ::fcntl (ends[1], F_DUPFD_CLOEXEC, helperChannelDescriptor + 1);
-        ::close (ends[1]);
-        ends[1] = moved;
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, ends[1], helperChannelDescriptor);
-    posix_spawn_file_actions_addclosefrom_np (&actions, helperChannelDescriptor + 1);
-
-    const auto path = program.getFullPathName().toStdString();
-    std::string channelArgument = std::to_string (helperChannelDescriptor);
-    char* argv[] = { const_cast<char*> (path.c_str()), const_cast<char*> ("--channel-fd"),
-                     channelArgument.data(), nullptr };
-
-    pid_t pid = 0;
-    const auto result = ::posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy (&actions);
+    const auto pid = launchWithChannel (program.getFullPathName().toStdString(), ends[1]);
     closeQuietly (ends[1]);
 
-    if (result != 0)
+    if (pid < 0)
     {
         closeQuietly (ends[0]);
         return false;

@@ -12,31 +12,31 @@ namespace
     }
 }
 
-juce::var makeMeterSide (MeterSideAtomics& meter)
+juce::var makeMeterSide (MeterView::Side meter)
 {
     auto* side = new juce::DynamicObject();
-    side->setProperty ("level", decibelsOrNull (meter.level.exchange (-200.0f)));
-    side->setProperty ("bar", decibelsOrNull (meter.bar.exchange (-200.0f)));
-    side->setProperty ("truePeak", decibelsOrNull (meter.truePeak.load()));
-    side->setProperty ("lufs", decibelsOrNull (meter.lufs.load()));
+    side->setProperty ("level", decibelsOrNull (meter.takeLevel()));
+    side->setProperty ("bar", decibelsOrNull (meter.takeBar()));
+    side->setProperty ("truePeak", decibelsOrNull (meter.truePeak()));
+    side->setProperty ("lufs", decibelsOrNull (meter.lufs()));
     return side;
 }
 
 juce::var makeMeterPayload (Processor& processor)
 {
-    auto meters = meterAccess (processor);
+    auto meters = processor.meterView();
     auto* payload = new juce::DynamicObject();
-    payload->setProperty ("input", makeMeterSide (meters.input));
-    payload->setProperty ("output", makeMeterSide (meters.output));
-    payload->setProperty ("elop", roundToDecimals (meters.elop.load(), 2));
-    payload->setProperty ("fet", roundToDecimals (meters.fet.load(), 2));
-    payload->setProperty ("elopNeedle", roundToDecimals (meters.elopNeedle.load(), 3));
-    payload->setProperty ("fetNeedle", roundToDecimals (meters.fetNeedle.load(), 3));
-    payload->setProperty ("ceiling", roundToDecimals (meters.ceiling.exchange (0.0f), 2));
-    payload->setProperty ("gainMatch", roundToDecimals (meters.gainMatch.load(), 2));
+    payload->setProperty ("input", makeMeterSide (meters.input()));
+    payload->setProperty ("output", makeMeterSide (meters.output()));
+    payload->setProperty ("elop", roundToDecimals (meters.elop(), 2));
+    payload->setProperty ("fet", roundToDecimals (meters.fet(), 2));
+    payload->setProperty ("elopNeedle", roundToDecimals (meters.elopNeedle(), 3));
+    payload->setProperty ("fetNeedle", roundToDecimals (meters.fetNeedle(), 3));
+    payload->setProperty ("ceiling", roundToDecimals (meters.takeCeiling(), 2));
+    payload->setProperty ("gainMatch", roundToDecimals (meters.gainMatch(), 2));
     payload->setProperty ("latency", processor.getLatencySamples());
     payload->setProperty ("rate", processor.getSampleRate());
-    payload->setProperty ("factor", meters.factor);
+    payload->setProperty ("factor", meters.factor());
     return payload;
 }
 } // namespace torvel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MeterAccess.h"
+#include "Processor.h"
 
 #include <JuceHeader.h>
 
@@ -10,7 +10,7 @@ namespace torvel
     and bar are what was published since the previous read (and reset to
     -200 here), the others are read as they stand. Values at or below -199 dB
     are null, the rest have two decimals. */
-juce::var makeMeterSide (MeterSideAtomics& meter);
+juce::var makeMeterSide (MeterView::Side meter);
 
 /** The meter payload: input and output sides, compressor readings and
     needles, the limiter's largest reduction since the previous read (reset

@@ -1,6 +1,7 @@
 #include "PageBridge.h"
 
 #include "MeterPayload.h"
+#include "PageNumber.h"
 #include "PageState.h"
 
 #include <cmath>
@@ -121,14 +122,19 @@ void PageBridge::sendIfChanged (const juce::Identifier& eventId, const juce::var
 }
 
 //==============================================================================
-void PageBridge::setParam (const juce::String& id, float value)
+void PageBridge::setParam (const juce::String& id, double value)
 {
     auto* parameter = processor.apvts.getParameter (id);
 
     if (parameter == nullptr)
         return;
 
-    const float target = juce::jlimit (0.0f, 1.0f, parameter->convertTo0to1 (value));
+    const auto units = parameterValueFromPage (value, parameter->getNormalisableRange());
+
+    if (! units.has_value())
+        return;
+
+    const float target = juce::jlimit (0.0f, 1.0f, parameter->convertTo0to1 (*units));
 
     if (! (std::abs (target - parameter->getValue()) >= 0.000001f))
         return;
@@ -152,7 +158,7 @@ void PageBridge::setChoice (const juce::String& id, const juce::StringArray& nam
     const int index = names.indexOf (value.toString(), false);
 
     if (index >= 0)
-        setParam (id, (float) index);
+        setParam (id, index);
 }
 
 void PageBridge::notifyHostOfPresetChange()

@@ -36,9 +36,10 @@ public:
     /** The Hello object; also remembers what the page now shows. */
     juce::var helloReply();
 
-    /** Writes a parameter in its own units; every change the host sees lies
-        inside a gesture (the page's open one, or one of its own). */
-    void setParam (const juce::String& id, float value);
+    /** Writes a parameter in its own units, clamped to its range; a value that
+        is not finite changes nothing. Every change the host sees lies inside a
+        gesture (the page's open one, or one of its own). */
+    void setParam (const juce::String& id, double value);
 
     /** Writes a choice parameter when value is exactly one of the names. */
     void setChoice (const juce::String& id, const juce::StringArray& names, const juce::var& value);

@@ -2,7 +2,6 @@
 // also when its arguments are unusable; then it changes nothing.
 #include "Editor.h"
 #include "FactoryPresets.h"
-#include "MeterAccess.h"
 #include "PageBridge.h"
 #include "PageState.h"
 
@@ -16,6 +15,11 @@ namespace
     bool isNumber (const juce::var& value)
     {
         return value.isInt() || value.isInt64() || value.isDouble();
+    }
+
+    bool isFiniteNumber (const juce::var& value)
+    {
+        return isNumber (value) && std::isfinite (static_cast<double> (value));
     }
 
     bool isAddaId (const juce::String& id)
@@ -34,10 +38,13 @@ namespace
         return std::any_of (array.begin(), array.end(), [&text] (const juce::var& v) { return v.toString() == text; });
     }
 
-    void clearHeldPeak (MeterSideAtomics& meter)
+    /** {"error": "unreadable"}: the preset file is there but cannot be read as
+        presets, so nothing was stored and the file was left as it is. */
+    juce::var unreadableFileReply()
     {
-        meter.resetRequested.store (true);
-        meter.truePeak.store (-200.0f);
+        auto* reply = new juce::DynamicObject();
+        reply->setProperty ("error", "unreadable");
+        return juce::var (reply);
     }
 }
 
@@ -66,7 +73,7 @@ void PageBridge::applyDiff (const juce::var& d)
     if (const auto* v = d["v"].getDynamicObject())
         for (const auto& id : continuousParamIds)
             if (v->hasProperty (id))
-                setParam (id, (float) static_cast<double> (v->getProperty (id)));
+                setParam (id, static_cast<double> (v->getProperty (id)));
 
     const auto circuits = d["circuits"], routes = d["routes"];
     setChoice ("voice", voiceChoices, d["voice"]);
@@ -87,7 +94,7 @@ void PageBridge::applyDiff (const juce::var& d)
 
     for (const auto& [key, id] : switches)
         if (const auto value = d[key]; value.isBool())
-            setParam (id, static_cast<bool> (value) ? 1.0f : 0.0f);
+            setParam (id, static_cast<bool> (value) ? 1.0 : 0.0);
 
     bool chainChanged = false;
 
@@ -105,7 +112,7 @@ void PageBridge::applyDiff (const juce::var& d)
 
     if (const auto* off = d["off"].getArray())
         for (const auto& stage : stageNames)
-            setParam ("on_" + stage, holdsText (*off, stage) ? 0.0f : 1.0f);
+            setParam ("on_" + stage, holdsText (*off, stage) ? 0.0 : 1.0);
 
     bool presetChanged = false;
 
@@ -159,13 +166,13 @@ void PageBridge::handleSetParam (const juce::Array<juce::var>& args, web::Native
     const auto id = args[0].toString();
 
     if (args.size() != 2 || ! isAddaId (id) || processor.apvts.getParameter (id) == nullptr
-        || ! (isNumber (args[1]) || args[1].isBool()))
+        || ! (isFiniteNumber (args[1]) || args[1].isBool()))
     {
         done (false);
         return;
     }
 
-    setParam (id, (float) static_cast<double> (args[1]));
+    setParam (id, static_cast<double> (args[1]));
 
     if (auto* remembered = sentAdda.getDynamicObject())
         remembered->setProperty (id, addaState (processor)[juce::Identifier (id)]);
@@ -205,21 +212,27 @@ void PageBridge::handleGesture (const juce::Array<juce::var>& args, web::NativeF
 void PageBridge::handleClearPeak (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done)
 {
     const auto which = args[0].toString();
-    auto meters = meterAccess (processor);
+    auto meters = processor.meterView();
 
     if (which != "output")
-        clearHeldPeak (meters.input);
+        meters.input().clearHeldPeak();
 
     if (which != "input")
-        clearHeldPeak (meters.output);
+        meters.output().clearHeldPeak();
 
     done (true);
 }
 
 void PageBridge::handlePresets (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done)
 {
-    const auto stored = presets.applyPatch (args[0].toString());
-    done (stored.has_value() ? juce::var (*stored) : juce::var());
+    const auto result = presets.applyPatch (args[0].toString());
+
+    if (result.stored.has_value())
+        done (*result.stored);
+    else if (result.fileUnreadable)
+        done (unreadableFileReply());
+    else
+        done ({});
 }
 
 void PageBridge::handlePresetAdda (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done)
@@ -249,7 +262,7 @@ void PageBridge::handlePresetAdda (const juce::Array<juce::var>& args, web::Nati
 
                 if (isAddaId (id) && ! isLeftAloneByPresets (id) && processor.apvts.getParameter (id) != nullptr
                     && (isNumber (value) || value.isBool()))
-                    setParam (id, (float) static_cast<double> (value));
+                    setParam (id, static_cast<double> (value));
             }
         }
     }

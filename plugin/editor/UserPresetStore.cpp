@@ -61,20 +61,20 @@ std::optional<juce::var> UserPresetStore::readPresets() const
     return parsed;
 }
 
-std::optional<juce::String> UserPresetStore::applyPatch (const juce::String& patchText) const
+UserPresetStore::PatchResult UserPresetStore::applyPatch (const juce::String& patchText) const
 {
     if (patchText.length() > maximumPatchLength)
-        return std::nullopt;
+        return {};
 
     const auto patch = web::parseJson (patchText);
 
     if (! patch.has_value() || patch->getDynamicObject() == nullptr)
-        return std::nullopt;
+        return {};
 
     const auto stored = readPresets();
 
     if (! stored.has_value())
-        return std::nullopt;
+        return { std::nullopt, true };
 
     auto* presets = new juce::DynamicObject();
     juce::var result (presets);
@@ -100,9 +100,9 @@ std::optional<juce::String> UserPresetStore::applyPatch (const juce::String& pat
     const auto text = web::toJson (result);
 
     if (text.length() > maximumStoreLength || ! write (text))
-        return std::nullopt;
+        return {};
 
-    return text;
+    return { text, false };
 }
 
 bool UserPresetStore::write (const juce::String& text) const

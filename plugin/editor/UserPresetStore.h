@@ -25,12 +25,23 @@ public:
         at most maximumFileBytes (empty when it cannot be read), else "{}". */
     juce::String startupText() const;
 
+    /** What became of a patch. */
+    struct PatchResult
+    {
+        /** The text now in the file; nothing when nothing was stored. */
+        std::optional<juce::String> stored;
+
+        /** Refused because the file is there but cannot be read as presets:
+            it was left exactly as it is. */
+        bool fileUnreadable = false;
+    };
+
     /** Merges a preset patch ({"put": {name: record}, "del": [names]}) into
-        what the file holds now and rewrites the file. Returns the text stored,
-        or nothing when nothing was stored: the patch is too long or not an
-        object, the file holds something that is not a presets object, the
-        result is too long, or the write failed. */
-    std::optional<juce::String> applyPatch (const juce::String& patchText) const;
+        what the file holds now and rewrites the file. Stores nothing when the
+        patch is too long or not an object, the file holds something that is
+        not a presets object (fileUnreadable), the result is too long, or the
+        write failed. */
+    PatchResult applyPatch (const juce::String& patchText) const;
 
     const juce::File& getFile() const noexcept { return file; }
 

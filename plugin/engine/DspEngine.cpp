@@ -1,8 +1,5 @@
 #include "DspEngine.h"
 
-#include "Latency.h"
-#include "stages/StageRunner.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,187 +7,275 @@ namespace torvel
 {
 namespace
 {
-constexpr double bondAllpassHz = 14000.0;
-constexpr double haloAllpassHz = 10000.0;
-constexpr double preampAllpassHz = 12000.0;
-
-/** The coefficient of the three-tap filter [-r, 1 + 2r, -r] that lifts what the
-    antialiased kernels lose at min(0.4 fs, 18 kHz). */
-double compensationCoefficient (double fs) noexcept
+/** A host sample as the engine takes it: non-finite becomes 0, the rest is
+    clamped to +-64. */
+double conditionInput (double x) noexcept
 {
-    const double w = 2.0 * 3.141592653589793 * std::min (0.4 * fs, 18000.0) / fs;
-    const double c = std::cos (w);
-    return (1.0 / std::sqrt (std::cos (w / 2.0)) - 1.0) / (2.0 * (1.0 - c));
+    return std::isfinite (x) ? std::clamp (x, -64.0, 64.0) : 0.0;
 }
 
-void designDryAllpass (DryPathAllpass& stage, double frequencyHz, double fs) noexcept
+bool allFinite (const double* left, const double* right, int n) noexcept
 {
-    stage.allpassLeft.designAllpass (frequencyHz, fs);
-    stage.allpassRight.designAllpass (frequencyHz, fs);
-    stage.allpassLeft.clear();
-    stage.allpassRight.clear();
-    stage.mixRecord.fill (0.0);
+    bool finite = true;
+    for (int i = 0; i < n; ++i)
+        finite &= std::isfinite (left[i] + right[i]);
+    return finite;
+}
+
+/** Raises a published reading that the editor takes by exchange, so a value
+    is never lost between two reads. */
+void raiseTo (std::atomic<float>& reading, float value) noexcept
+{
+    auto stored = reading.load();
+    while (value > stored && ! reading.compare_exchange_weak (stored, value))
+    {
+    }
+}
+
+double decibelsOf (double gain) noexcept
+{
+    return gain > 0.0 ? std::max (8.685889638065037 * std::log (gain), -200.0) : -200.0;
 }
 } // namespace
+
+void DspEngine::setSettings (const EngineSettings& newSettings) noexcept
+{
+    settings = newSettings;
+    pendingConfig = ProcessingConfig::fromSettings (settings, sampleRate);
+}
+
+//==============================================================================
+void DspEngine::prepareForRate (double fs)
+{
+    sampleRate = fs;
+
+    iir.prepare (maxSubBlock, maxFactor);
+    fir.prepare (maxSubBlock);
+    limiter.prepare (fs);
+    ditherer.prepare (fs);
+    inputMeter.prepare (fs);
+    outputMeter.prepare (fs);
+
+    latency.prepare (fs, fir);
+    output.prepare (fs, lockedLatency() + latencyRingMargin);
+    inputGain.pole = onePolePole (0.02, fs);
+
+    config = pendingConfig = ProcessingConfig::fromSettings (settings, fs);
+    reconfigure();
+
+    iir.reset();
+    fir.reset();
+    limiter.reset();
+    ditherer.reset();
+    inputMeter.prepare (fs);
+    outputMeter.prepare (fs);
+    needleModel.reset();
+
+    prepare();
+
+    output.reset (settings.bypass);
+    inputGain.settle (gainFromDecibels (settings.input));
+}
 
 void DspEngine::prepare() noexcept
 {
     const int factor = config.factor;
     const double fs = factor * sampleRate;
     const bool oversampled = factor > 1;
-    const double stageStep = rampStep (0.012, fs);
-    const double amountPole = onePolePole (0.030, fs);
-    hfCompensation = compensationCoefficient (fs);
 
     // Distribute first, so every stage below settles on the current values.
     updateParameters();
 
-    const int kernelDelay = oversampled ? 3 : 0;
-    body.prepareFrame (fs, oversampled, stageStep, amountPole, kernelDelay);
-    bond.prepareFrame (fs, oversampled, stageStep, amountPole, kernelDelay);
-    foundation.prepareFrame (fs, oversampled, stageStep, amountPole, 0);
-    spread.prepareFrame (fs, oversampled, stageStep, amountPole, kernelDelay);
-    halo.prepareFrame (fs, oversampled, stageStep, amountPole, kernelDelay);
-    silk.prepareFrame (fs, oversampled, stageStep, amountPole, 0);
-    preamp.prepareFrame (fs, oversampled, stageStep, amountPole, oversampled ? 6 : 0);
-    designDryAllpass (bond, bondAllpassHz, fs);
-    designDryAllpass (halo, haloAllpassHz, fs);
-    designDryAllpass (preamp, preampAllpassHz, fs);
+    chain.prepare (fs, oversampled);
+    dryBlend.prepare (fs, oversampled);
 
-    spread.band = spread.pendingBand;
-    body.prepareKernel (hfCompensation);
-    bond.prepareKernel (hfCompensation);
-    foundation.prepareKernel();
-    spread.prepareKernel (hfCompensation);
-    halo.prepareKernel (hfCompensation);
-    silk.prepareKernel();
-    for (auto* stage : { (StageFrame*) &body, (StageFrame*) &bond, (StageFrame*) &foundation,
-                         (StageFrame*) &spread, (StageFrame*) &halo, (StageFrame*) &silk })
-        stage->settle();
-    preamp.route = preamp.pendingRoute;
-    preamp.hfCompensation = hfCompensation;
-    preamp.reset();
-    preamp.settle (false);
-
-    for (auto& line : chainAlign)
-    {
-        line.delay = oversampled ? chainAlignmentSamples : 0;
-        line.clear();
-    }
-
-    const int fraction = fractionAlignmentDelay();
+    const int fraction = latency.fractionAlignment (config);
     for (auto& line : fractionAlign)
     {
         line.delay = fraction;
         line.clear();
     }
 
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        dryAllpass[(size_t) channel * 3 + 0].designAllpass (bondAllpassHz, fs);
-        dryAllpass[(size_t) channel * 3 + 1].designAllpass (haloAllpassHz, fs);
-        dryAllpass[(size_t) channel * 3 + 2].designAllpass (preampAllpassHz, fs);
-    }
-    for (auto& allpass : dryAllpass)
-        allpass.clear();
-
-    bassShelf.prepare (fs, rampStep (0.02, fs));
-
-    const double gainPole = onePolePole (0.02, fs);
-    trimGain.pole = blendGain.pole = addaInputGain.pole = gainPole;
-    trimGain.settle (gainFromDecibels (settings.trim));
-    blendGain.settle (std::clamp (settings.blend, 0.0, 1.0));
-    addaInputGain.settle (gainFromDecibels (settings.addaInput));
-
-    widthMono.prepare (fs, onePolePole (0.030, fs), rampStep (0.02, fs));
-    converterDrive.settle (fs, onePolePole (0.030, fs), rampStep (0.015, fs));
-    softSaturation.settle (rampStep (0.02, fs));
-    slam.prepare (fs);
-    clipper.settle (onePolePole (0.02, fs));
-}
-
-int DspEngine::fractionAlignmentDelay() const noexcept
-{
-    const int factor = config.factor;
-    if (factor < 2)
-        return 0;
-
-    double latency = oversamplerLatency[config.linearPhase ? 1 : 0][factorIndex (factor)]
-                     + (double) chainAlignmentSamples / factor;
-    if (config.adda)
-        latency += addaSectionDelay (factor, sampleRate);
-
-    return std::min (alignmentSteps (latency, factor), 31);
+    bassShelf.prepare (fs);
+    adda.prepare (fs);
 }
 
 void DspEngine::updateParameters() noexcept
 {
-    const auto& s = settings;
-    const auto amount = [] (double value) { return std::clamp (value, 0.0, 1.0); };
-
-    body.amount = amount (s.body);
-    body.on = s.stageOn[0];
-    body.pendingRoute = s.routeBody;
-    bond.amount = amount (s.bond);
-    bond.on = s.stageOn[1];
-    bond.pendingRoute = s.routeBody; // the bond follows the body's route
-    foundation.amount = amount (s.foundation);
-    foundation.on = s.stageOn[2];
-    foundation.pendingRoute = s.routeFoundation == 2 ? 1 : s.routeFoundation;
-    spread.amount = amount (s.spread);
-    spread.on = s.stageOn[3];
-    spread.pendingBand = s.highBand;
-    halo.amount = amount (s.halo);
-    halo.on = s.stageOn[4];
-    halo.pendingRoute = s.routeHalo;
-    silk.amount = amount (s.silk);
-    silk.on = s.stageOn[5];
-    silk.pendingRoute = s.routeSilk;
-
-    preamp.amount = amount (s.heat);
-    preamp.on = s.stageOn[6];
-    const int voice = std::clamp (s.voice, 0, 2);
-    preamp.pendingVoice = voice;
-    preamp.pendingVariant = s.circuit[voice];
-    preamp.gainMatch = s.gainMatch;
-    preamp.pendingSmooth = s.smooth;
-
-    bassShelf.on = s.shelf;
-
-    widthMono.widthOn = s.widthOn;
-    widthMono.width = std::clamp (s.width, 0.0, 2.0);
-    widthMono.monoOn = s.monoOn;
-    widthMono.monoTargetFrequency = std::clamp (s.monoHz, 20.0, 500.0);
-
-    converterDrive.capture = s.addaCapture;
-    converterDrive.driveAmount = amount (s.addaDrive);
-    converterDrive.pendingMode = s.addaMode == 1 ? 1 : 0;
-
-    softSaturation.pendingMode = std::clamp (s.addaSat, 0, 2);
-
-    slam.settings = { s.slamOn, s.elopThr, s.elopMode, s.sideChain, s.slamOutput,
-                      s.fetThr, s.fetMode, s.fetAttack, s.fetRelease, s.link };
-
-    const double ceilingGain = gainFromDecibels (s.ceiling);
-    clipper.targetCeiling = clipper.storedCeiling = ceilingGain;
-    limiter.target = ceilingGain * 0.9886;
-
-    ditherer.bits = s.bits;
-    ditherer.dither = s.dither;
+    chain.setParameters (settings);
+    dryBlend.setParameters (settings);
+    bassShelf.on = settings.shelf;
+    adda.setParameters (settings);
+    limiter.target = gainFromDecibels (settings.ceiling) * 0.9886;
+    ditherer.bits = settings.bits;
+    ditherer.dither = settings.dither;
 }
 
-void DspEngine::processStage (unsigned id, double* left, double* right, int count) noexcept
+//==============================================================================
+void DspEngine::process (double* left, double* right, int n) noexcept
 {
-    switch (id)
+    n = std::clamp (n, 0, maxSubBlock);
+    for (int i = 0; i < n; ++i)
     {
-        case 0: runColourStage (body, left, right, count); break;
-        case 1: runColourStage (bond, left, right, count); break;
-        case 2: runColourStage (foundation, left, right, count); break;
-        case 3: runColourStage (spread, left, right, count); break;
-        case 4: runColourStage (halo, left, right, count); break;
-        case 5: runColourStage (silk, left, right, count); break;
-        case 6: runColourStage (preamp, left, right, count); break;
-        default: break;
+        inputLeft[(size_t) i] = conditionInput (left[i]);
+        inputRight[(size_t) i] = conditionInput (right[i]);
     }
+
+    applyConfigurationTransition();
+    updateParameters();
+
+    inputGain.target = gainFromDecibels (settings.input);
+    for (int i = 0; i < n; ++i)
+    {
+        const double gain = inputGain.next();
+        left[i] = inputLeft[(size_t) i] * gain;
+        right[i] = inputRight[(size_t) i] * gain;
+    }
+
+    inputMeter.process (left, right, n);
+
+    const bool linear = config.linearPhase;
+    double* wetLeft = linear ? fir.upsample (0, left, n) : iir.upsample (0, left, n);
+    double* wetRight = linear ? fir.upsample (1, right, n) : iir.upsample (1, right, n);
+    const int count = n * config.factor;
+
+    dryBlend.capture (wetLeft, wetRight, count);
+    chain.process (settings.chain, wetLeft, wetRight, count);
+    bassShelf.process (wetLeft, wetRight, count);
+    dryBlend.process (wetLeft, wetRight, count, chain);
+
+    const auto [elopNeedleInput, fetNeedleInput] = runAddaColour (wetLeft, wetRight, count);
+
+    needleModel.advance (elopNeedleInput, fetNeedleInput, n / sampleRate);
+    meters.elopNeedle.store ((float) needleModel.elopPosition, std::memory_order_relaxed);
+    meters.fetNeedle.store ((float) needleModel.fetHold, std::memory_order_relaxed);
+    meters.gainMatch.store ((float) decibelsOf (chain.preamp.gainMatchGain), std::memory_order_relaxed);
+
+    finish (wetLeft, wetRight, left, right, n);
+}
+
+std::array<double, 2> DspEngine::runAddaColour (double* wetLeft, double* wetRight, int count) noexcept
+{
+    if (! config.adda)
+    {
+        meters.elop.store (0.0f, std::memory_order_relaxed);
+        meters.fet.store (0.0f, std::memory_order_relaxed);
+        return { 0.0, 0.0 };
+    }
+
+    adda.process (wetLeft, wetRight, count);
+
+    const auto& slam = adda.slam;
+    meters.elop.store ((float) slam.elopReduction, std::memory_order_relaxed);
+    meters.fet.store ((float) slam.fetReduction, std::memory_order_relaxed);
+    return { slam.elopAverage, slam.fetReduction };
+}
+
+void DspEngine::finish (double* wetLeft, double* wetRight, double* left, double* right, int n) noexcept
+{
+    const int count = n * config.factor;
+    if (config.factor >= 2 && fractionAlign[0].delay != 0)
+        for (int i = 0; i < count; ++i)
+        {
+            wetLeft[i] = fractionAlign[0].process (wetLeft[i]);
+            wetRight[i] = fractionAlign[1].process (wetRight[i]);
+        }
+
+    if (config.linearPhase)
+    {
+        fir.downsample (0, wetLeft, left, n);
+        fir.downsample (1, wetRight, right, n);
+    }
+    else
+    {
+        iir.downsample (0, wetLeft, left, n);
+        iir.downsample (1, wetRight, right, n);
+    }
+
+    // Checked before the limiters too: they turn non-finite samples into 0,
+    // which would otherwise hide a broken state upstream for good.
+    bool broken = ! allFinite (left, right, n);
+
+    if (config.adda)
+    {
+        if (config.truePeakMode)
+            limiter.process (left, right, n);
+        else
+            limiter.processLowLatency (left, right, n);
+
+        ditherer.process (left, right, n);
+        raiseTo (meters.ceiling, (float) limiter.gainReductionDb);
+        broken = broken || ! allFinite (left, right, n);
+    }
+
+    if (broken)
+        recoverFromNonFinite (left, right, n);
+
+    output.process (left, right, inputLeft.data(), inputRight.data(), n, lockDelay, outputLatency, settings.bypass);
+    outputMeter.process (left, right, n);
+}
+
+//==============================================================================
+void DspEngine::applyConfigurationTransition() noexcept
+{
+    auto& fade = output.configFade;
+    if (pendingConfig == config)
+    {
+        fade.target = 1.0;
+        return;
+    }
+
+    fade.target = 0.0;
+    if (fade.value == 0.0)
+    {
+        config = pendingConfig;
+        reconfigure();
+        fade.target = 1.0;
+    }
+}
+
+void DspEngine::reconfigure() noexcept
+{
+    const int stages = factorIndex (config.factor);
+    iir.factor = 1 << stages;
+    iir.stageCount = stages;
+    fir.stageCount = stages;
+    iir.reset();
+    fir.reset();
+    factorInForce.store (iir.factor);
+
+    prepare();
+    limiter.reset();
+
+    const int current = currentLatency (config);
+    outputLatency = config.latencyLock ? lockedLatency() : current;
+    lockDelay = std::max (0, outputLatency - current);
+    output.clearProcessed();
+}
+
+void DspEngine::recoverFromNonFinite (double* left, double* right, int n) noexcept
+{
+    std::fill (left, left + n, 0.0);
+    std::fill (right, right + n, 0.0);
+
+    iir.reset();
+    fir.reset();
+    limiter.reset();
+    ditherer.reset();
+    prepare();
+    output.clearProcessed();
+
+    // prepare() settles the running-rate smoothers; the block loop's own state
+    // must not stay non-finite either, or every later sub-block would recover
+    // again and the output would stay silent for good.
+    if (! std::isfinite (inputGain.current))
+        inputGain.current = std::isfinite (inputGain.target) ? inputGain.target : 1.0;
+    if (! std::isfinite (needleModel.elopPosition + needleModel.elopVelocity + needleModel.fetHold))
+        needleModel.reset();
+    inputMeter.clearNonFiniteState();
+    outputMeter.clearNonFiniteState();
+
+    output.configFade.value = 0.0;
+    output.configFade.target = 1.0;
 }
 } // namespace torvel

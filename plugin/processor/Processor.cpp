@@ -21,8 +21,7 @@ Processor::Processor()
     bypassParameter = apvts.getParameter ("bypass");
     setChainFromNames (params::stageNames);
 
-    engine.settings = captureSettings();
-    engine.pendingConfig = ProcessingConfig::fromSettings (engine.settings, engine.sampleRate);
+    engine.setSettings (captureSettings());
 
     startTimerHz (15);
 }
@@ -67,9 +66,9 @@ void Processor::prepareToPlay (double sampleRate, int)
 {
     // Only the rate matters: the block loop works in sub-blocks of at most 256
     // samples and the engine sizes everything for that.
-    engine.settings = captureSettings();
+    engine.setSettings (captureSettings());
     engine.prepareForRate (sampleRate);
-    setLatencySamples (engine.reportedLatency (engine.config));
+    setLatencySamples (engine.reportedLatency());
     prepared.store (true);
 }
 
@@ -77,8 +76,7 @@ void Processor::prepareToPlay (double sampleRate, int)
 int Processor::computeLatencySamples() const
 {
     const auto settings = captureSettings();
-    const auto config = ProcessingConfig::fromSettings (settings, engine.sampleRate);
-    return settings.latencyLock ? engine.lockedLatency() : engine.currentLatency (config);
+    return settings.latencyLock ? engine.lockedLatency() : engine.currentLatency (engine.configurationFor (settings));
 }
 
 void Processor::timerCallback()

@@ -55,6 +55,9 @@ public:
     /** The latency in base-rate samples that the parameters call for now. */
     int computeLatencySamples() const;
 
+    /** What the audio thread publishes for the editor's meters. */
+    MeterView meterView() noexcept { return engine.meterView(); }
+
     //==============================================================================
     /** The factory preset's value for a parameter, in the parameter's units; the
         parameter's default when the preset does not name it or the index is not a preset's. */
@@ -102,6 +105,9 @@ private:
 
     // Each parameter's default in parameter units: what a non-finite raw value reads as.
     std::array<float, params::numParameters> rawDefaults {};
+
+    // One sub-block of the host's buffer in double precision, processed in place.
+    std::array<double, DspEngine::maxSubBlock> subBlockLeft {}, subBlockRight {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
 };

@@ -26,8 +26,7 @@ void Processor::processSamples (juce::AudioBuffer<Sample>& buffer)
     if (! prepared.load() || numSamples == 0)
         return;
 
-    engine.settings = captureSettings();
-    engine.pendingConfig = ProcessingConfig::fromSettings (engine.settings, engine.sampleRate);
+    engine.setSettings (captureSettings());
 
     const int channels = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
     if (channels <= 0)
@@ -35,6 +34,9 @@ void Processor::processSamples (juce::AudioBuffer<Sample>& buffer)
 
     buffer.setNotClear();
     auto* const* data = buffer.getArrayOfWritePointers();
+
+    double* const left = subBlockLeft.data();
+    double* const right = subBlockRight.data();
 
     for (int start = 0; start < numSamples; start += DspEngine::maxSubBlock)
     {
@@ -44,14 +46,12 @@ void Processor::processSamples (juce::AudioBuffer<Sample>& buffer)
 
         for (int i = 0; i < n; ++i)
         {
-            engine.inputLeft[(size_t) i] = DspEngine::conditionInput ((double) inLeft[i]);
-            engine.inputRight[(size_t) i] = DspEngine::conditionInput ((double) inRight[i]);
+            left[i] = (double) inLeft[i];
+            right[i] = (double) inRight[i];
         }
 
-        engine.processSubBlock (n);
+        engine.process (left, right, n);
 
-        const double* left = engine.blockLeft.data();
-        const double* right = engine.blockRight.data();
         if (channels == 1)
         {
             for (int i = 0; i < n; ++i)

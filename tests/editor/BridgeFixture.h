@@ -2,7 +2,7 @@
 
 #include "../processor/HostRecorder.h"
 #include "JsonText.h"
-#include "MeterAccess.h"
+#include "PublishedMeters.h"
 #include "NativeFunctionDispatcher.h"
 #include "PageBridge.h"
 

@@ -4,6 +4,7 @@
 
 using namespace torvel;
 using torvel::testing::BridgeFixture;
+using torvel::testing::publishedMeters;
 using torvel::testing::HostRecorder;
 
 namespace
@@ -68,6 +69,19 @@ TEST (NativeFunctions, SetStateTakesOnlyExactTypesAndNames)
     EXPECT_EQ (f.call ("torvelSetState", "[{\"preset\":{\"kind\":\"User\",\"name\":\"" + name61 + "\"}}]"), "true");
     EXPECT_EQ (everything (f.processor), before);
     EXPECT_TRUE (host.changed.empty() && host.notices.empty());
+}
+
+TEST (NativeFunctions, SetStateClampsNumbersBeyondAFloatAndIgnoresOnesThatAreNotFinite)
+{
+    BridgeFixture f;
+
+    for (const auto& [heat, units] : { std::pair { "1e39", 100.0f }, std::pair { "-1e39", 0.0f }, std::pair { "1e999", 0.0f },
+                                       std::pair { "\"1e999\"", 0.0f }, std::pair { "\"3e38\"", 100.0f },
+                                       std::pair { "\"nan\"", 100.0f }, std::pair { "-1.7976931348623157e308", 0.0f } })
+    {
+        EXPECT_EQ (f.call ("torvelSetState", juce::String ("[{\"v\":{\"heat\":") + heat + "}}]"), "true") << heat;
+        EXPECT_EQ (f.units ("heat"), units) << heat;
+    }
 }
 
 TEST (NativeFunctions, SetStateAppliesEachKeyAndTellsTheHostOncePerChainOrPresetChange)
@@ -170,6 +184,9 @@ TEST (NativeFunctions, SetParamWritesOnlyTheAddaScreensParameters)
         { "[\"adda_nothing\",1]", "false", "adda", 0.0f },
         { "[\"adda\",1,2]", "false", "adda", 0.0f },
         { "[\"adda\",null]", "false", "adda", 0.0f },
+        { "[\"adda_input\",1e39]", "true", "adda_input", 24.0f },   // beyond a float: clamped first
+        { "[\"adda_input\",-1e39]", "true", "adda_input", -24.0f },
+        { "[\"adda_input\",1e999]", "false", "adda_input", -24.0f }, // not finite: refused
     };
 
     for (const auto& c : cases)
@@ -185,7 +202,7 @@ TEST (NativeFunctions, SetParamWritesOnlyTheAddaScreensParameters)
 TEST (NativeFunctions, ClearPeakClearsTheHoldsItNames)
 {
     BridgeFixture f;
-    auto meters = meterAccess (f.processor);
+    auto meters = publishedMeters (f.processor);
 
     for (const auto& [which, inputCleared, outputCleared] : { std::tuple { "\"input\"", true, false },
                                                               std::tuple { "\"output\"", false, true },
@@ -257,7 +274,8 @@ TEST (NativeFunctions, ResizeKeepsTheAspectWithinLimits)
     for (const auto& [argument, width, height] : { std::tuple { "100", 793, 496 }, std::tuple { "5000", 2379, 1488 },
                                                    std::tuple { "1586.4", 1586, 992 }, std::tuple { "\"1200\"", 1586, 992 },
                                                    std::tuple { "true", 1586, 992 }, std::tuple { "1e300", 2379, 1488 },
-                                                   std::tuple { "1200.5", 1201, 751 } })
+                                                   std::tuple { "1200.5", 1201, 751 }, std::tuple { "-1e39", 793, 496 },
+                                                   std::tuple { "1e999", 793, 496 }, std::tuple { "1e39", 2379, 1488 } })
     {
         EXPECT_EQ (f.call ("torvelResize", juce::String ("[") + argument + "]"), juce::String (width)) << argument;
         EXPECT_EQ (f.view.getWidth(), width) << argument;

@@ -4,6 +4,7 @@
 
 using namespace torvel;
 using torvel::testing::BridgeFixture;
+using torvel::testing::publishedMeters;
 
 namespace
 {
@@ -17,7 +18,7 @@ void tick (BridgeFixture& f, int times = 1)
 TEST (PushTimer, SendsNothingAndResetsNothingBeforeHello)
 {
     BridgeFixture f;
-    auto meters = meterAccess (f.processor);
+    auto meters = publishedMeters (f.processor);
     meters.input.level = -3.0f;
     meters.ceiling = 2.0f;
 
@@ -85,7 +86,7 @@ TEST (PushTimer, RevisionMoveResendsStateAndAddaAndAChangedView)
 TEST (PushTimer, MeterPayloadRoundsReadsOnceAndSendsSilenceAsNull)
 {
     BridgeFixture f;
-    auto meters = meterAccess (f.processor);
+    auto meters = publishedMeters (f.processor);
     meters.input.level = -3.456f;
     meters.input.bar = -1.25f;
     meters.input.truePeak = -0.004f;
@@ -113,4 +114,27 @@ TEST (PushTimer, MeterPayloadRoundsReadsOnceAndSendsSilenceAsNull)
                "\"output\":{\"level\":null,\"bar\":null,\"truePeak\":null,\"lufs\":-23.46},"
                "\"elop\":1.0,\"fet\":-2.5,\"elopNeedle\":0.123,\"fetNeedle\":3.0,\"ceiling\":0.0,\"gainMatch\":-0.13,"
                "\"latency\":0,\"rate\":0.0,\"factor\":1}");
+}
+
+TEST (PushTimer, MeterPayloadCarriesTheFactorInForceAndTheReportedLatency)
+{
+    BridgeFixture f;
+    f.setUnits ("quality", 3.0f); // 8x asked for: 4x at 96 kHz
+    f.processor.prepareToPlay (96000.0, 512);
+
+    auto payload = makeMeterPayload (f.processor);
+    EXPECT_EQ ((int) payload["factor"], 4);
+    EXPECT_EQ ((int) payload["latency"], f.processor.getLatencySamples());
+
+    // 2x at 96 kHz runs at 1x; the factor changes only once the fade to
+    // silence has reached its bottom and the engine has switched.
+    f.setUnits ("quality", 1.0f);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    f.processor.processBlock (buffer, midi);
+    EXPECT_EQ ((int) makeMeterPayload (f.processor)["factor"], 4);
+    for (int block = 0; block < 4; ++block)
+        f.processor.processBlock (buffer, midi);
+    EXPECT_EQ ((int) makeMeterPayload (f.processor)["factor"], 1);
 }

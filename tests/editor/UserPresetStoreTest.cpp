@@ -1,7 +1,8 @@
 #include "BridgeFixture.h"
 #include "UserPresetStore.h"
+#include "WithoutFileAccessOverride.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 using namespace torvel;
 using torvel::testing::BridgeFixture;
@@ -15,10 +16,13 @@ struct StoreFixture
     juce::File file = temporary.folder.getChildFile ("Quillon/TORVEL/User Presets.json");
     UserPresetStore store { file };
 
+    /** The text stored, "<unreadable>" when the file could not be read as
+        presets, "<void>" for any other refusal. */
     juce::String patch (const juce::String& text) const
     {
-        const auto stored = store.applyPatch (text);
-        return stored.has_value() ? *stored : juce::String ("<void>");
+        const auto result = store.applyPatch (text);
+        EXPECT_FALSE (result.stored.has_value() && result.fileUnreadable);
+        return result.stored.value_or (result.fileUnreadable ? "<unreadable>" : "<void>");
     }
 
     juce::MemoryBlock bytes() const
@@ -141,7 +145,7 @@ TEST (UserPresetStore, WhatCannotBeReadAsPresetsIsNeverOverwritten)
         f.put (content);
         const auto before = f.bytes();
 
-        EXPECT_EQ (f.patch (good), "<void>") << content;
+        EXPECT_EQ (f.patch (good), "<unreadable>") << content;
         EXPECT_EQ (f.bytes(), before) << content;
     }
 
@@ -149,17 +153,19 @@ TEST (UserPresetStore, WhatCannotBeReadAsPresetsIsNeverOverwritten)
         StoreFixture f;
         f.put ("{\"big\":\"" + juce::String::repeatedString ("x", (int) UserPresetStore::maximumFileBytes) + "\"}");
         const auto before = f.bytes();
-        EXPECT_EQ (f.patch (good), "<void>");
+        EXPECT_EQ (f.patch (good), "<unreadable>");
         EXPECT_EQ (f.bytes(), before);
     }
 
-    if (geteuid() != 0)   // the superuser reads every file
     {
         StoreFixture f;
         f.put ("{\"Mine\":{}}");
-        f.file.setReadOnly (true);
         ASSERT_EQ (chmod (f.file.getFullPathName().toRawUTF8(), 0), 0);
-        EXPECT_EQ (f.patch (good), "<void>");
+        {
+            torvel::testing::WithoutFileAccessOverride asAPlainUser; // the superuser would read it anyway
+            ASSERT_FALSE (juce::FileInputStream (f.file).openedOk());
+            EXPECT_EQ (f.patch (good), "<unreadable>");
+        }
         chmod (f.file.getFullPathName().toRawUTF8(), 0644);
         EXPECT_EQ (f.file.loadFileAsString(), "{\"Mine\":{}}");
     }
@@ -167,7 +173,7 @@ TEST (UserPresetStore, WhatCannotBeReadAsPresetsIsNeverOverwritten)
     {
         StoreFixture f;
         f.file.createDirectory();
-        EXPECT_EQ (f.patch (good), "<void>");
+        EXPECT_EQ (f.patch (good), "<unreadable>");
         EXPECT_TRUE (f.file.isDirectory());
     }
 
@@ -227,4 +233,9 @@ TEST (UserPresetStore, PageReachesTheStoreThroughItsNativeFunction)
     EXPECT_EQ (f.call ("torvelPresets", "[\"{\\\"put\\\":{\\\"Mine\\\":{}}}\"]"), "\"{\\\"Mine\\\":{}}\"");
     EXPECT_EQ (f.presetsFile.loadFileAsString(), "{\"Mine\":{}}");
     EXPECT_EQ (f.call ("torvelPresets", "[\"[]\"]"), "null");
+
+    // A file it cannot read is named as such, and kept.
+    f.presetsFile.replaceWithText ("[\"not presets\"]");
+    EXPECT_EQ (f.call ("torvelPresets", "[\"{\\\"put\\\":{\\\"Mine\\\":{}}}\"]"), "{\"error\":\"unreadable\"}");
+    EXPECT_EQ (f.presetsFile.loadFileAsString(), "[\"not presets\"]");
 }

@@ -1,5 +1,5 @@
-#include "DspEngine.h"
-#include "Latency.h"
+#include "DspEngineTestAccess.h"
+#include "EngineLatency.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +56,15 @@ TEST (EngineLatency, FractionAlignmentRoundsThePathToWholeSamples)
     for (const auto& c : cases)
     {
         auto engine = std::make_unique<torvel::DspEngine>();
-        engine->settings.factor = c.factor;
-        engine->settings.linearPhase = c.linear;
-        engine->settings.adda = c.adda;
+        auto& settings = torvel::DspEngineTestAccess::settings (*engine);
+        settings.factor = c.factor;
+        settings.linearPhase = c.linear;
+        settings.adda = c.adda;
         engine->prepareForRate (48000.0);
-        EXPECT_EQ (engine->fractionAlign[0].delay, c.expectedDelay) << c.factor << c.linear << c.adda;
-        EXPECT_EQ (engine->fractionAlign[1].delay, c.expectedDelay);
-        EXPECT_EQ (engine->chainAlign[0].delay, c.factor > 1 ? 18 : 0);
+        const auto& fractionAlign = torvel::DspEngineTestAccess::fractionAlign (*engine);
+        EXPECT_EQ (fractionAlign[0].delay, c.expectedDelay) << c.factor << c.linear << c.adda;
+        EXPECT_EQ (fractionAlign[1].delay, c.expectedDelay);
+        EXPECT_EQ (torvel::DspEngineTestAccess::dryBlend (*engine).chainAlign[0].delay, c.factor > 1 ? 18 : 0);
     }
 }
 } // namespace

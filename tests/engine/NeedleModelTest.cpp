@@ -1,4 +1,4 @@
-#include "BlockLoopState.h"
+#include "metering/NeedleModel.h"
 
 #include <gtest/gtest.h>
 

@@ -52,6 +52,33 @@ TEST (BundlePath, EntryNamesThatAreNotPlainTextAreSetAside)
     EXPECT_TRUE (storedNameIsBelow ("Payload\\VST3\\X.vst3", "Payload/VST3/X.vst3"));
 }
 
+TEST (BundlePath, NamesWithControlCharactersOfAnyKindAreRefused)
+{
+    struct Case { const char* utf8; bool accepted; };
+    const Case cases[] = {
+        { "plain", true },
+        { "caf\xc3\xa9", true },
+        { "no\xc2\xa0" "break", true },           // U+00A0, the first character after C1
+        { "narrow\xe2\x80\xaf" "space", true },   // U+202F
+        { "tab\tname", false },
+        { "esc\x1b[2J", false },
+        { "del\x7f", false },
+        { "csi\xc2\x9b" "2J", false },             // C1 CSI: a terminal reads it as ESC [
+        { "next line\xc2\x85", false },
+        { "last C1\xc2\x9f", false },
+        { "line\xe2\x80\xa8" "separator", false },
+        { "paragraph\xe2\x80\xa9" "separator", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String::fromUTF8 (c.utf8);
+        EXPECT_EQ (isSafeBundleName (name + ".vst3"), c.accepted) << c.utf8;
+        EXPECT_EQ (segmentsBelowBundle ("Contents/" + name, false).has_value(), c.accepted) << c.utf8;
+        EXPECT_EQ (archiveEntryName ("Payload/VST3/X.vst3/" + name).isNotEmpty(), c.accepted) << c.utf8;
+    }
+}
+
 TEST (BundlePath, BundleNamesAreOnePlainSegment)
 {
     for (const auto* name : { "Torvel.vst3", "TORVEL 2.app", "a.b.component" })

@@ -134,6 +134,15 @@ class ConsoleReport(InstallerCase):
                 self.assertEqual(self.run_installer(*args, program=program), (expected, 3))
         self.assertFalse(os.path.exists(self.prefix))
 
+    def test_names_with_c1_controls_or_line_separators_are_never_listed(self):
+        sly = [(FILE, "Payload/VST3/Sly\u009b31m.vst3/Contents/x", b"x", 0o644),
+               (FILE, "Payload/AU/Line\u2028Break.component/x", b"x", 0o644),
+               (FILE, "Payload/Standalone/Para\u2029.app/x", b"x", 0o644)]
+        payload = self.payload(product_entries() + good_bundles() + sly)
+        out, code = self.run_installer("--verify-payload", "--payload-file", payload)
+        expected, _ = self.run_installer("--verify-payload", "--payload-file", self.good())
+        self.assertEqual((out, code), (expected, 0))
+
     def test_options_are_read_from_the_argument_array(self):
         payload = self.good()
         tricky = os.path.join(self.tmp, "folder --verify-payload with --install in it")

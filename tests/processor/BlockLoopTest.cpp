@@ -165,7 +165,7 @@ TEST (BlockLoop, QualityChangeFadesOutSwitchesAtASubBlockStartAndFadesBackIn)
     p.run (constant (512, 0.5));
     p.set ("quality", 1.0f); // 4x -> 2x
     const auto out = p.run (constant (512, 0.5));
-    EXPECT_EQ (p->engine.config.factor, 4); // still fading: the switch waits for a sub-block start at 0
+    EXPECT_EQ (p->engine.configuration().factor, 4); // still fading: the switch waits for a sub-block start at 0
 
     const double step = 1.0 / 384.0; // 8 ms at 48 kHz
     for (int i = 0; i < 512; ++i)
@@ -177,7 +177,7 @@ TEST (BlockLoop, QualityChangeFadesOutSwitchesAtASubBlockStartAndFadesBackIn)
     }
 
     const auto back = p.run (constant (512, 0.5));
-    EXPECT_EQ (p->engine.config.factor, 2);
+    EXPECT_EQ (p->engine.configuration().factor, 2);
     for (int i = 0; i < 512; ++i)
         ASSERT_NEAR (back.left[(size_t) i], i < 383 ? 0.5 * (i + 1) * step : 0.5, 1e-12) << i;
 }
@@ -274,12 +274,12 @@ TEST (BlockLoop, LowLatencyLimiterHoldsASteadyOverloadAtTheTarget)
     const auto input = constant (24000, 2.0);
 
     p.run (input); // the onset overshoots through the allpasses; let the 20 ms release settle
-    p->engine.meters.ceiling.exchange (0.0f);
+    p->meterView().takeCeiling();
     const auto out = p.run (input);
     EXPECT_NEAR (out.left.back(), 0.9886, 1e-9);
     // The ceiling clipper ahead of the limiter already holds the overload at
     // the ceiling; the limiter takes it the last step down to its target.
-    EXPECT_NEAR (p->engine.meters.ceiling.exchange (0.0f), -20.0 * std::log10 (0.9886), 1e-4); // about 0.1 dB
+    EXPECT_NEAR (p->meterView().takeCeiling(), -20.0 * std::log10 (0.9886), 1e-4); // about 0.1 dB
 }
 
 TEST (BlockLoop, OutputDoesNotDependOnTheHostBlockSize)

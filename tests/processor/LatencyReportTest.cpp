@@ -1,3 +1,4 @@
+#include "DspEngineTestAccess.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -65,11 +66,11 @@ TEST (LatencyReport, LockDelayPadsTheProcessedPathToTheLockedValue)
     p.set ("latency_lock", 1.0f);
     p.prepare (48000.0);
     EXPECT_EQ (p->getLatencySamples(), 271);
-    EXPECT_EQ (p->engine.lockDelay, 257);
+    EXPECT_EQ (torvel::DspEngineTestAccess::lockDelay (p->engine), 257);
 
     p.set ("latency_lock", 0.0f);
     p.prepare (48000.0);
-    EXPECT_EQ (p->engine.lockDelay, 0);
+    EXPECT_EQ (torvel::DspEngineTestAccess::lockDelay (p->engine), 0);
 }
 
 // Pumps the message loop until the 15 Hz timer has reported the expected value

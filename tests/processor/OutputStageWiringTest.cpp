@@ -1,3 +1,4 @@
+#include "DspEngineTestAccess.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,9 @@ TEST (OutputStageWiring, InputMeterReadsAfterTheInputGainAndOutputMeterReadsWhat
     p.prepare();
     p.run (sine (9600, 1000.0, 0.1));
 
-    EXPECT_NEAR (p->engine.inputMeter.level.exchange (-200.0f), -20.0 + 6.0, 0.05);
-    EXPECT_NEAR (p->engine.outputMeter.level.exchange (-200.0f), -20.0, 0.05);
-    EXPECT_NEAR (p->engine.outputMeter.lufs.load(), -20.0, 0.1); // two channels of -23 LUFS each
+    EXPECT_NEAR (p->meterView().input().takeLevel(), -20.0 + 6.0, 0.05);
+    EXPECT_NEAR (p->meterView().output().takeLevel(), -20.0, 0.05);
+    EXPECT_NEAR (p->meterView().output().lufs(), -20.0, 0.1); // two channels of -23 LUFS each
 }
 
 TEST (OutputStageWiring, TruePeakLimiterHoldsTheCeilingAndReportsItsReduction)
@@ -31,7 +32,7 @@ TEST (OutputStageWiring, TruePeakLimiterHoldsTheCeilingAndReportsItsReduction)
     p.set ("adda_ceiling", -1.0f);
     p.set ("input", 12.0f);
     p.prepare();
-    p->engine.meters.ceiling.exchange (0.0f);
+    p->meterView().takeCeiling();
 
     const auto output = p.run (noise (24000, 0.5, 3));
     const double ceiling = std::pow (10.0, -1.0 / 20.0);
@@ -42,8 +43,8 @@ TEST (OutputStageWiring, TruePeakLimiterHoldsTheCeilingAndReportsItsReduction)
     EXPECT_GT (peak, ceiling * 0.8);
     // The ceiling clipper takes the samples to the ceiling; the limiter holds
     // the overshoot between them and its 0.9886 margin.
-    EXPECT_GT (p->engine.meters.ceiling.exchange (0.0f), 1.0f);
-    EXPECT_LE (p->engine.outputMeter.truePeak.load(), -1.0f + 0.2f);
+    EXPECT_GT (p->meterView().takeCeiling(), 1.0f);
+    EXPECT_LE (p->meterView().output().truePeak(), -1.0f + 0.2f);
 }
 
 TEST (OutputStageWiring, SixteenBitsLeaveOnTheSixteenBitGrid)
@@ -75,17 +76,18 @@ TEST (OutputStageWiring, SlamReductionsReachTheMetersAndNeedles)
     p.prepare();
     p.run (sine (24000, 1000.0, 0.7));
 
-    const auto& m = p->engine.meters;
-    EXPECT_NEAR (m.elop.load(), (float) p->engine.slam.elopReduction, 1e-6f);
-    EXPECT_NEAR (m.fet.load(), (float) p->engine.slam.fetReduction, 1e-6f);
-    EXPECT_GT (m.elop.load(), 3.0f);
-    EXPECT_GT (m.fet.load(), 3.0f);
-    EXPECT_GT (m.elopNeedle.load(), 3.0f);
-    EXPECT_GT (m.fetNeedle.load(), 3.0f);
+    const auto m = p->meterView();
+    const auto& slam = torvel::DspEngineTestAccess::adda (p->engine).slam;
+    EXPECT_NEAR (m.elop(), (float) slam.elopReduction, 1e-6f);
+    EXPECT_NEAR (m.fet(), (float) slam.fetReduction, 1e-6f);
+    EXPECT_GT (m.elop(), 3.0f);
+    EXPECT_GT (m.fet(), 3.0f);
+    EXPECT_GT (m.elopNeedle(), 3.0f);
+    EXPECT_GT (m.fetNeedle(), 3.0f);
 
     p.set ("slam_on", 0.0f);
     p.run (sine (4800, 1000.0, 0.7));
-    EXPECT_EQ (m.elop.load(), 0.0f);
-    EXPECT_EQ (m.fet.load(), 0.0f);
+    EXPECT_EQ (m.elop(), 0.0f);
+    EXPECT_EQ (m.fet(), 0.0f);
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "DspEngineTestAccess.h"
 #include "Processor.h"
 
 #include <gtest/gtest.h>
@@ -90,9 +91,9 @@ TEST (ProcessorCore, ReportsNoLatencyBeforeItIsPrepared)
 TEST (ProcessorCore, FreshEngineAsksForTheDefaultConfiguration)
 {
     torvel::Processor processor;
-    EXPECT_EQ (processor.engine.pendingConfig, torvel::ProcessingConfig {});
-    EXPECT_EQ (processor.engine.config, torvel::ProcessingConfig {});
-    EXPECT_EQ (processor.engine.sampleRate, 48000.0);
+    EXPECT_EQ (torvel::DspEngineTestAccess::requestedConfiguration (processor.engine), torvel::ProcessingConfig {});
+    EXPECT_EQ (processor.engine.configuration(), torvel::ProcessingConfig {});
+    EXPECT_EQ (torvel::DspEngineTestAccess::sampleRate (processor.engine), 48000.0);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "DspEngineTestAccess.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 namespace
 {
 using namespace torvel::testing;
+using torvel::DspEngineTestAccess;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -39,10 +41,10 @@ TEST (Recovery, PoisonedStateUpstreamRecoversAndTheSignalReturns)
         const auto input = sine (48000, 440.0, 0.25);
         p.run (Stereo { { input.left.begin(), input.left.begin() + 4800 }, { input.right.begin(), input.right.begin() + 4800 } });
 
-        (c.poisonInputGain ? p->engine.inputGain.current : p->engine.trimGain.current) = nan;
+        (c.poisonInputGain ? DspEngineTestAccess::inputGain (p->engine) : DspEngineTestAccess::dryBlend (p->engine).trimGain).current = nan;
         const auto out = p.run (input);
 
-        EXPECT_EQ (p->engine.configFade.gain, 1.0) << c.name;
+        EXPECT_EQ (DspEngineTestAccess::output (p->engine).configFade.value, 1.0) << c.name;
         double tailPeak = 0.0;
         for (size_t i = 0; i < out.left.size(); ++i)
         {
@@ -90,15 +92,15 @@ TEST (RealTime, ProcessBlockAllocatesNothingAcrossSwitchesAndRecovery)
     p.set ("quality", 3.0f);          // fade out, reconfigure on the audio thread, fade in
     p.set ("linear_phase", 1.0f);
     EXPECT_EQ (process (6), 0);
-    EXPECT_EQ (p->engine.config.factor, 8);
+    EXPECT_EQ (p->engine.configuration().factor, 8);
 
     p.set ("adda_limit", 1.0f);
     p.set ("latency_lock", 1.0f);
     EXPECT_EQ (process (6), 0);
-    EXPECT_TRUE (p->engine.config.latencyLock);
+    EXPECT_TRUE (p->engine.configuration().latencyLock);
 
-    p->engine.inputGain.current = nan; // a recovery on the audio thread
+    DspEngineTestAccess::inputGain (p->engine).current = nan; // a recovery on the audio thread
     EXPECT_EQ (process (3), 0);
-    EXPECT_TRUE (std::isfinite (p->engine.inputGain.current));
+    EXPECT_TRUE (std::isfinite (DspEngineTestAccess::inputGain (p->engine).current));
 }
 } // namespace

@@ -5,6 +5,7 @@
 // plug-in, which answers.
 
 #include "FrameCodec.h"
+#include "HelperLaunch.h"
 
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
@@ -314,19 +315,11 @@ void createView()
     gtk_widget_show_all (helper.plug);
 }
 
-int parseChannel (int argc, char** argv)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp (argv[i], "--channel-fd") == 0)
-            return std::atoi (argv[i + 1]);
-
-    return -1;
-}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    helper.channel = parseChannel (argc, argv);
+    helper.channel = torvel::web::channelArgument (argc, argv);
 
     if (helper.channel < 0)
     {

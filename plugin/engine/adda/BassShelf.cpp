@@ -25,10 +25,10 @@ void designShelf (Biquad& b, double fs) noexcept
 }
 } // namespace
 
-void BassShelf::prepare (double fs, double crossfadeStep) noexcept
+void BassShelf::prepare (double fs) noexcept
 {
     rate = fs;
-    step = crossfadeStep;
+    step = rampStep (0.02, fs);
     designShelf (shelfLeft, fs);
     designShelf (shelfRight, fs);
     shelfLeft.clear();

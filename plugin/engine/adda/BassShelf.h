@@ -13,9 +13,9 @@ struct BassShelf
     double rate = 48000.0;
     bool on = false;
 
-    /** Stores the rate and the fade step, designs the shelf, clears state and
-        settles fully on or off. */
-    void prepare (double fs, double crossfadeStep) noexcept;
+    /** Stores the rate and the 20 ms fade step, designs the shelf, clears
+        state and settles fully on or off. */
+    void prepare (double runningRateHz) noexcept;
 
     /** In place; a shelf that is off and faded out leaves the samples alone. */
     void process (double* left, double* right, int count) noexcept;

@@ -1,12 +1,14 @@
 #include "CeilingClipper.h"
 
+#include "dsp/Ramps.h"
+
 #include <cmath>
 
 namespace torvel
 {
-void CeilingClipper::settle (double ceilingPole) noexcept
+void CeilingClipper::prepare (double runningRateHz) noexcept
 {
-    pole = ceilingPole;
+    pole = onePolePole (0.02, runningRateHz);
     clipLeft.clear();
     clipRight.clear();
     allpassLeft.clear();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KneeClip.h"
-#include "dsp/DelayLines.h"
+#include "dsp/HalfSampleAllpass.h"
 
 namespace torvel
 {
@@ -17,8 +17,11 @@ struct CeilingClipper
     double currentCeiling = 1.0, targetCeiling = 1.0, pole = 0.0;
     double storedCeiling = 1.0;
 
-    /** Stores the 20 ms ceiling pole, clears state and settles the ceiling. */
-    void settle (double ceilingPole) noexcept;
+    static constexpr double latencySamples = HalfSampleAllpass::delaySamples;
+
+    /** Stores the 20 ms ceiling pole for runningRateHz, clears state and
+        settles the ceiling. */
+    void prepare (double runningRateHz) noexcept;
 
     /** The antialiased clip residual of one sample z (in ceiling units). */
     static double clipResidual (KneeClip::FirstOrder& state, double z, double knee) noexcept

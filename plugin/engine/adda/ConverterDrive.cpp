@@ -54,11 +54,11 @@ void ConverterDrive::prepare() noexcept
     }
 }
 
-void ConverterDrive::settle (double fs, double pole, double crossfadeStep) noexcept
+void ConverterDrive::prepare (double fs) noexcept
 {
     rate = fs;
-    amountPole = pole;
-    step = crossfadeStep;
+    amountPole = onePolePole (0.030, fs);
+    step = rampStep (0.015, fs);
     mode = pendingMode;
     prepare();
     for (auto& ch : channels)

@@ -44,9 +44,10 @@ struct ConverterDrive
         FULL low-pass and clears their state. */
     void prepare() noexcept;
 
-    /** Stores the rate and the ramps, designs the fixed high-passes, takes the
-        pending mode, clears state and settles. */
-    void settle (double fs, double pole, double crossfadeStep) noexcept;
+    /** Stores the rate, the 30 ms amount pole and the 15 ms capture fade,
+        designs the fixed high-passes, takes the pending mode, clears state and
+        settles. Adds no delay. */
+    void prepare (double runningRateHz) noexcept;
 
     void process (double* left, double* right, int count) noexcept;
 

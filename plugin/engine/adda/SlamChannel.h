@@ -6,7 +6,7 @@
 #include "SlamAlignment.h"
 #include "SlamSaturation.h"
 #include "dsp/Biquad.h"
-#include "dsp/DelayLines.h"
+#include "dsp/ShortDelay.h"
 
 namespace torvel
 {

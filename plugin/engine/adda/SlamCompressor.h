@@ -41,7 +41,7 @@ struct SlamCompressor
     double fetReduction = 0.0;
     double elopAverage = 0.0;
 
-    /** The dry-path delay at a running rate fs. */
+    /** The compressor's delay, the same on its wet and dry paths, at a running rate fs. */
     static int delayFor (double fs) noexcept { return fs >= 150000.0 ? 7 : 6; }
 
     /** Stores the rate, its constants and every filter design, then resets. */

@@ -41,9 +41,9 @@ void SoftSaturation::loadMode() noexcept
         curve = plusSix;
 }
 
-void SoftSaturation::settle (double crossfadeStep) noexcept
+void SoftSaturation::prepare (double runningRateHz) noexcept
 {
-    step = crossfadeStep;
+    step = rampStep (0.02, runningRateHz);
     allpassLeft.clear();
     allpassRight.clear();
     antialiasLeft = antialiasRight = {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/DelayLines.h"
+#include "dsp/HalfSampleAllpass.h"
 
 namespace torvel
 {
@@ -26,8 +26,11 @@ struct SoftSaturation
     double crossfade = 0.0, step = 1.0, target = 0.0;
     int mode = 0, pendingMode = 0; // 0 off, 1 "+3 dB", 2 "+6 dB"
 
-    /** Stores the 20 ms step, clears state and settles on the pending mode. */
-    void settle (double crossfadeStep) noexcept;
+    static constexpr double latencySamples = HalfSampleAllpass::delaySamples;
+
+    /** Stores the 20 ms fade step for runningRateHz, clears state and settles
+        on the pending mode. */
+    void prepare (double runningRateHz) noexcept;
 
     void process (double* left, double* right, int count) noexcept;
 

@@ -35,11 +35,11 @@ void WidthMonoStage::designCrossover() noexcept
     designButterworth (midHighPassB, designFrequency, rate, true);
 }
 
-void WidthMonoStage::prepare (double fs, double pole, double step) noexcept
+void WidthMonoStage::prepare (double fs) noexcept
 {
     rate = fs;
-    widthPole = pole;
-    monoStep = step;
+    widthPole = onePolePole (0.030, fs);
+    monoStep = rampStep (0.02, fs);
     designFrequency = monoTargetFrequency;
     designCrossover();
     for (auto* b : { &sideHighPassA, &sideHighPassB, &midLowPassA, &midLowPassB, &midHighPassA, &midHighPassB })

@@ -20,8 +20,9 @@ struct WidthMonoStage
     bool monoOn = false;
 
     /** Stores the rate, the 30 ms width pole and the 20 ms mono step, designs
-        the crossover at the mono frequency, clears state and settles. */
-    void prepare (double fs, double pole, double step) noexcept;
+        the crossover at the mono frequency, clears state and settles. Adds no
+        delay. */
+    void prepare (double runningRateHz) noexcept;
 
     /** In place; one crossover glide step per call. */
     void process (double* left, double* right, int count) noexcept;

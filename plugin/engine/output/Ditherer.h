@@ -26,11 +26,11 @@ struct Ditherer
     void prepare (double fs) noexcept
     {
         sampleRate = fs;
-        clearState();
+        reset();
     }
 
     /** Clears the error histories and noise memories and reseeds the generator. */
-    void clearState() noexcept
+    void reset() noexcept
     {
         left = right = Channel {};
         generatorState = 0x3d4d1b05ull;

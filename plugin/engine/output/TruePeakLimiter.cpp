@@ -5,6 +5,15 @@
 
 namespace torvel
 {
+namespace
+{
+/** A limited sample as it may leave: 0 when not finite, else within +-1000. */
+double bounded (double v) noexcept
+{
+    return std::isfinite (v) ? std::clamp (v, -1000.0, 1000.0) : 0.0;
+}
+} // namespace
+
 TruePeakLimiter::TruePeakLimiter() noexcept
 {
     detectorLeft.design();
@@ -66,7 +75,6 @@ void TruePeakLimiter::process (double* left, double* right, int n) noexcept
 
     const auto size = (int32_t) ringSize;
     const int32_t lag = lookAhead();
-    const auto bounded = [] (double v) { return std::isfinite (v) ? std::clamp (v, -1000.0, 1000.0) : 0.0; };
     double lowest = 1.0;
 
     for (int i = 0; i < n; ++i)
@@ -96,6 +104,28 @@ void TruePeakLimiter::process (double* left, double* right, int n) noexcept
         sum1 = E;
     if (std::abs (sum2 - F) < 1.0e-9)
         sum2 = F;
+}
+
+void TruePeakLimiter::processLowLatency (double* left, double* right, int n) noexcept
+{
+    double g = lowLatencyGain;
+    double reduction = 0.0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double peak = std::max (std::abs (left[i]), std::abs (right[i]));
+        const double needed = peak > target ? target / peak : 1.0;
+        g = g > needed ? needed : g + (needed - g) * lowLatencyRelease;
+
+        left[i] = bounded (left[i] * g);
+        right[i] = bounded (right[i] * g);
+
+        const double sampleReduction = g > 0.0 ? -std::max (8.685889638065037 * std::log (g), -200.0) : 200.0;
+        reduction = std::max (reduction, sampleReduction);
+    }
+
+    lowLatencyGain = g;
+    gainReductionDb = reduction;
 }
 
 double TruePeakLimiter::slidingMinimum (double needed) noexcept

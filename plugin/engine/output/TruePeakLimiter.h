@@ -56,6 +56,11 @@ struct TruePeakLimiter
         gainReductionDb to the block's largest reduction. */
     void process (double* left, double* right, int n) noexcept;
 
+    /** The LOW LATENCY limiter: limits both channels in place without delay,
+        at once on the sample over the target, releasing with a 20 ms pole, and
+        sets gainReductionDb to the block's largest reduction. */
+    void processLowLatency (double* left, double* right, int n) noexcept;
+
 private:
     /** The sliding minimum of the needed gain over the last window samples. */
     double slidingMinimum (double needed) noexcept;

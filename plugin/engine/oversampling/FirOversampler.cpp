@@ -118,6 +118,14 @@ void FirOversampler::reset() noexcept
                 line->clear();
 }
 
+double FirOversampler::latencySamples (int factor) const noexcept
+{
+    double delay = 0.0;
+    for (int s = 0; s < maxStages && (2 << s) <= factor; ++s)
+        delay += (double) groups[0][(size_t) s].halfLength / (double) (1 << s);
+    return delay;
+}
+
 double* FirOversampler::upsample (int channel, const double* input, int n) noexcept
 {
     return cascade::upsampleChannel (*this, channel, input, n,

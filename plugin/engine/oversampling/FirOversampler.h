@@ -42,6 +42,12 @@ public:
         base-rate samples. input may be the buffer upsample returned. */
     void downsample (int channel, const double* input, double* output, int n) noexcept;
 
+    /** The delay of up and down together at factor 1, 2, 4 or 8, in base-rate
+        samples, from the stages prepare loaded: a stage of 2a + 1 taps delays
+        by a samples at its higher rate each way, a / 2^s base-rate samples for
+        stage s up and down together. */
+    double latencySamples (int factor) const noexcept;
+
     /** Frees the tap arrays and delay lines of the three stages of one group. */
     void release (int group);
 

@@ -1,5 +1,6 @@
 #include "BodyStage.h"
 
+#include "../dsp/Flushed.h"
 #include "../dsp/Ramps.h"
 
 #include <algorithm>
@@ -108,4 +109,6 @@ double BodyStage::processSample (int channel, double input) noexcept
     const double q = ch.deEmphasis.process (y / drive);
     return wetGain * ch.highPass.process (q);
 }
+
+template struct ColourStage<BodyStage>;
 } // namespace torvel

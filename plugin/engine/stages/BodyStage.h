@@ -1,15 +1,18 @@
 #pragma once
 
 #include "../dsp/FirstOrderSection.h"
-#include "KernelBlocks.h"
-#include "StageFrame.h"
+#include "../dsp/HalfSampleAllpass.h"
+#include "AntialiasedCore.h"
+#include "BiasedTanh.h"
+#include "ColourStage.h"
+#include "CompensationFilter.h"
 
 #include <array>
 
 namespace torvel
 {
 /** Colour stage 0: saturation of a pre-emphasised copy with a level-dependent even term. */
-struct BodyStage : StageFrame
+struct BodyStage : ColourStage<BodyStage>
 {
     struct Channel
     {
@@ -26,6 +29,10 @@ struct BodyStage : StageFrame
     double drive = 1.0, wetGain = 0.0;
     double meanSquareCoefficient = 0.0, riseCoefficient = 0.0, releaseCoefficient = 0.0;
 
+    /** The stage's delay in running-rate samples: its dry delay, which keeps
+        the untouched signal aligned with the processed one. */
+    static constexpr int latencySamples (bool isOversampled) noexcept { return AntialiasedCore::alignmentSamples (isOversampled); }
+
     /** Designs the filters and detector for the stage's rate and clears the kernel. */
     void prepareKernel (double hfCompensation) noexcept;
     void clearKernel() noexcept;
@@ -35,4 +42,6 @@ struct BodyStage : StageFrame
     /** The wet (difference) sample for one channel or route. */
     double processSample (int channel, double input) noexcept;
 };
+
+extern template struct ColourStage<BodyStage>;
 } // namespace torvel

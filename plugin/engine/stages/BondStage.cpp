@@ -1,6 +1,7 @@
 #include "BondStage.h"
 
 #include "../dsp/BiquadDesign.h"
+#include "../dsp/Flushed.h"
 #include "../dsp/Ramps.h"
 
 #include <algorithm>
@@ -102,4 +103,6 @@ double BondStage::processSample (int channel, double input, double allpassedDry)
     const double bump = ch.bumpHighPass.process (ch.bell.process (allpassedDry));
     return (saturated - k * (allpassedDry - u)) * wetGain + (bump - allpassedDry) * mix;
 }
+
+template struct ColourStage<BondStage>;
 } // namespace torvel

@@ -52,4 +52,6 @@ double FoundationStage::processSample (int channel, double input) noexcept
     const double o = ch.harmonicHighPass.process (ch.harmonicLowPass.process (e));
     return (0.188 * l + o) * mix;
 }
+
+template struct ColourStage<FoundationStage>;
 } // namespace torvel

@@ -2,14 +2,14 @@
 
 #include "../dsp/Biquad.h"
 #include "../dsp/FirstOrderSection.h"
-#include "StageFrame.h"
+#include "ColourStage.h"
 
 #include <array>
 
 namespace torvel
 {
 /** Colour stage 2: even harmonics generated from the low bass. */
-struct FoundationStage : StageFrame
+struct FoundationStage : ColourStage<FoundationStage>
 {
     struct Channel
     {
@@ -20,6 +20,10 @@ struct FoundationStage : StageFrame
     std::array<Channel, 2> channels;
     double drive = 1.0, mix = 0.0;
 
+    /** The stage's delay in running-rate samples: its dry delay, which keeps
+        the untouched signal aligned with the processed one. */
+    static constexpr int latencySamples (bool) noexcept { return 0; }
+
     void prepareKernel() noexcept;
     void clearKernel() noexcept;
     void applyPendingChange() noexcept;
@@ -28,4 +32,6 @@ struct FoundationStage : StageFrame
     /** The wet sample for one channel or the mid. */
     double processSample (int channel, double input) noexcept;
 };
+
+extern template struct ColourStage<FoundationStage>;
 } // namespace torvel

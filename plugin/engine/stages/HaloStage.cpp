@@ -54,4 +54,6 @@ double HaloStage::processSample (int channel, double input, double allpassedDry)
     const double u = ch.dryLowPass.process (allpassedDry);
     return mix * (0.122 * (allpassedDry - u) + q);
 }
+
+template struct ColourStage<HaloStage>;
 } // namespace torvel

@@ -1,6 +1,7 @@
 #include "PreampStage.h"
 
 #include "../dsp/BiquadDesign.h"
+#include "../dsp/Flushed.h"
 #include "../dsp/Ramps.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ void PreampStage::prepare() noexcept
     gainPole = std::exp (-1.0 / (0.075 * fs));
 
     const auto& core = coreTable[(size_t) std::clamp (voiceRow.core, 0, 2)];
-    const int bandDelay = oversampled ? 3 : 0;
+    const int bandDelay = AntialiasedCore::alignmentSamples (oversampled);
     for (auto& ch : channels)
     {
         prepareCore (ch.inputCore, fs, core, voiceRow.inputCoreAmount);
@@ -146,4 +147,6 @@ double PreampStage::processSample (int channel, double input, double allpassedDr
     outputAccumulator += normalised * normalised;
     return ch.outputHighPass.process (normalised * gainMatchGain - allpassedDry);
 }
+
+template struct ColourStage<PreampStage>;
 } // namespace torvel

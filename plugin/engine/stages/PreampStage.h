@@ -1,13 +1,15 @@
 #pragma once
 
 #include "../dsp/Biquad.h"
-#include "../dsp/DelayLines.h"
 #include "../dsp/FirstOrderSection.h"
+#include "../dsp/ShortDelay.h"
+#include "AntialiasedCore.h"
+#include "BiasedTanh.h"
 #include "ClipCurve.h"
+#include "ColourStage.h"
 #include "CoreModel.h"
-#include "KernelBlocks.h"
+#include "DryPathAllpass.h"
 #include "PreampTables.h"
-#include "StageFrame.h"
 
 #include <array>
 
@@ -16,7 +18,7 @@ namespace torvel
 /** Colour stage 6: the transformer-coupled preamp with three voices, four
     circuit variants, optional transient smoothing and automatic gain match.
     Always in Stereo; its amount (heat) does not decide whether it fades in. */
-struct PreampStage : StageFrame, DryPathAllpass
+struct PreampStage : ColourStage<PreampStage>, DryPathAllpass
 {
     int voice = 0, pendingVoice = 0;       // 0 Ember, 1 Alloy, 2 Prism
     int variant = 0, pendingVariant = 0;   // 0..3: A..D
@@ -52,6 +54,8 @@ struct PreampStage : StageFrame, DryPathAllpass
     };
     std::array<Channel, 2> channels;
 
+    static constexpr double dryAllpassHz = 12000.0;
+
     static constexpr bool amountCounts = false;
 
     bool changePending() const noexcept
@@ -59,8 +63,35 @@ struct PreampStage : StageFrame, DryPathAllpass
         return pendingRoute != route || pendingVoice != voice || pendingVariant != variant || pendingSmooth != smooth;
     }
 
+    /** The controls distributed once per sub-block. Heat does not decide
+        whether the stage fades in; voice, variant and smoothing wait for the
+        crossfade to reach 0, the gain match follows at once. */
+    void setControls (double heat, bool isOn, int voiceWanted, int variantWanted, bool matchGain, bool smoothWanted) noexcept
+    {
+        amount = heat;
+        on = isOn;
+        pendingVoice = voiceWanted;
+        pendingVariant = variantWanted;
+        gainMatch = matchGain;
+        pendingSmooth = smoothWanted;
+    }
+
+    /** The stage's delay in running-rate samples: its dry delay, which keeps
+        the untouched signal aligned with the processed one. The saturated
+        band passes two antialiased cores in series. */
+    static constexpr int latencySamples (bool isOversampled) noexcept { return 2 * AntialiasedCore::alignmentSamples (isOversampled); }
+
+    using ColourStage<PreampStage>::prepare;
+
     /** Loads the voice and variant in force and designs for the stage's rate. */
     void prepare() noexcept;
+
+    /** Stores the compensation the antialiased sections use, then reset(). */
+    void prepareKernel (double compensation) noexcept
+    {
+        hfCompensation = compensation;
+        reset();
+    }
 
     /** Takes the pending voice, variant and smoothing, clears all state and
         re-prepares, with the gain match back at unity. */
@@ -80,7 +111,9 @@ struct PreampStage : StageFrame, DryPathAllpass
     /** The wet sample of one channel. */
     double processSample (int channel, double input, double allpassedDry) noexcept;
 
-    /** The compensation coefficient the antialiased sections use; set before prepare. */
+    /** The compensation coefficient the antialiased sections use. */
     double hfCompensation = 0.0;
 };
+
+extern template struct ColourStage<PreampStage>;
 } // namespace torvel

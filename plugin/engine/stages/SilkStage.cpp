@@ -54,4 +54,6 @@ void SilkStage::updateDerived (double smoothedAmount) noexcept
     if (std::abs (smoothedAmount - designedAmount) > 1.0e-4)
         designShelf (smoothedAmount);
 }
+
+template struct ColourStage<SilkStage>;
 } // namespace torvel

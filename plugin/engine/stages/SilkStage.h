@@ -1,19 +1,23 @@
 #pragma once
 
 #include "../dsp/Biquad.h"
-#include "StageFrame.h"
+#include "ColourStage.h"
 
 #include <array>
 
 namespace torvel
 {
 /** Colour stage 5: a 12 kHz high shelf of 0 to +6 dB; its wet is the shelf's difference. */
-struct SilkStage : StageFrame
+struct SilkStage : ColourStage<SilkStage>
 {
     std::array<Biquad, 2> shelves;
     double designedAmount = 0.0;
     double designedGainDb = 0.0;
     double cosW0 = 1.0, sinW0 = 0.0; // of the 12 kHz corner at the stage's rate
+
+    /** The stage's delay in running-rate samples: its dry delay, which keeps
+        the untouched signal aligned with the processed one. */
+    static constexpr int latencySamples (bool) noexcept { return 0; }
 
     /** Designs the shelf for amount F (6 F dB) on both channels, keeping state. */
     void designShelf (double amountToDesign) noexcept;
@@ -30,4 +34,6 @@ struct SilkStage : StageFrame
         return shelves[(size_t) channel].process (input) - input;
     }
 };
+
+extern template struct ColourStage<SilkStage>;
 } // namespace torvel

@@ -7,6 +7,7 @@ namespace torvel
 {
 void SpreadStage::prepareKernel (double compensation) noexcept
 {
+    band = pendingBand;
     hfCompensation = compensation;
     curve.setBias (0.3);
     const double lowHz = band ? 800.0 : 120.0;
@@ -17,7 +18,7 @@ void SpreadStage::prepareKernel (double compensation) noexcept
         biquadDesign::lowPass (ch.bandLowPass, highHz, rate, 1.4142);
         ch.highPass.designHighPass (10.0, rate);
         ch.core.prepare (oversampled, hfCompensation);
-        ch.bandDelay.delay = oversampled ? 3 : 0;
+        ch.bandDelay.delay = AntialiasedCore::alignmentSamples (oversampled);
     }
     clearKernel();
 }
@@ -37,7 +38,6 @@ void SpreadStage::clearKernel() noexcept
 void SpreadStage::applyPendingChange() noexcept
 {
     route = pendingRoute;
-    band = pendingBand;
     prepareKernel (hfCompensation);
 }
 
@@ -55,4 +55,6 @@ double SpreadStage::processSample (int channel, double input) noexcept
     const double q = ch.highPass.process (y / drive);
     return mix * (0.585 * ch.bandDelay.process (d) + 0.8 * q);
 }
+
+template struct ColourStage<SpreadStage>;
 } // namespace torvel

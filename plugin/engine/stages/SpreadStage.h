@@ -1,10 +1,11 @@
 #pragma once
 
 #include "../dsp/Biquad.h"
-#include "../dsp/DelayLines.h"
 #include "../dsp/FirstOrderSection.h"
-#include "KernelBlocks.h"
-#include "StageFrame.h"
+#include "../dsp/ShortDelay.h"
+#include "AntialiasedCore.h"
+#include "BiasedTanh.h"
+#include "ColourStage.h"
 
 #include <array>
 
@@ -12,7 +13,7 @@ namespace torvel
 {
 /** Colour stage 3: saturation of one band of the side signal. Always works on
     the side, so its route is fixed at construction. */
-struct SpreadStage : StageFrame
+struct SpreadStage : ColourStage<SpreadStage>
 {
     SpreadStage() noexcept { route = pendingRoute = 2; }
 
@@ -32,8 +33,22 @@ struct SpreadStage : StageFrame
     double drive = 1.0, mix = 0.0;
     double hfCompensation = 0.0;
 
+    /** Spread always works on the side: its route is not a control. A band
+        change waits for the crossfade to reach 0. */
+    void setControls (double stageAmount, bool isOn, bool highBand) noexcept
+    {
+        amount = stageAmount;
+        on = isOn;
+        pendingBand = highBand;
+    }
+
     bool changePending() const noexcept { return pendingRoute != route || pendingBand != band; }
 
+    /** The stage's delay in running-rate samples: its dry delay, which keeps
+        the untouched signal aligned with the processed one. */
+    static constexpr int latencySamples (bool isOversampled) noexcept { return AntialiasedCore::alignmentSamples (isOversampled); }
+
+    /** Takes the pending band, designs it for the stage's rate and clears the kernel. */
     void prepareKernel (double compensation) noexcept;
     void clearKernel() noexcept;
     /** Takes the pending band (and route) and redesigns the band. */
@@ -43,4 +58,6 @@ struct SpreadStage : StageFrame
     /** The wet sample of the side signal. */
     double processSample (int channel, double input) noexcept;
 };
+
+extern template struct ColourStage<SpreadStage>;
 } // namespace torvel

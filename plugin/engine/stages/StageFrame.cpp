@@ -1,13 +1,15 @@
 #include "StageFrame.h"
 
+#include "dsp/Ramps.h"
+
 namespace torvel
 {
-void StageFrame::prepareFrame (double fs, bool isOversampled, double step, double pole, int dryDelaySamples) noexcept
+void StageFrame::prepareFrame (double fs, bool isOversampled, int dryDelaySamples) noexcept
 {
     rate = fs;
     oversampled = isOversampled;
-    crossfadeStep = step;
-    amountPole = pole;
+    crossfadeStep = rampStep (0.012, fs);
+    amountPole = onePolePole (0.030, fs);
     dryLeft.delay = dryRight.delay = dryDelaySamples;
     dryLeft.clear();
     dryRight.clear();
@@ -32,16 +34,6 @@ void StageFrame::passThroughDry (double* left, double* right, int count) noexcep
     {
         left[i] = dryLeft.process (left[i]);
         right[i] = dryRight.process (right[i]);
-    }
-}
-
-void DryPathAllpass::runIdle (const double* left, const double* right, int count) noexcept
-{
-    for (int i = 0; i < count; ++i)
-    {
-        allpassLeft.process (left[i]);
-        allpassRight.process (right[i]);
-        mixRecord[(size_t) i] = 0.0;
     }
 }
 } // namespace torvel

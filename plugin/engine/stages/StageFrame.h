@@ -1,9 +1,6 @@
 #pragma once
 
-#include "dsp/Biquad.h"
-#include "dsp/DelayLines.h"
-
-#include <array>
+#include "dsp/ShortDelay.h"
 
 namespace torvel
 {
@@ -35,8 +32,18 @@ struct StageFrame
     /** Work done once per active sample before the kernels (the preamp's gain match). */
     void beginSample() noexcept {}
 
-    /** Stores the running-rate constants and the dry delay; clears the dry lines. */
-    void prepareFrame (double fs, bool isOversampled, double step, double pole, int dryDelaySamples) noexcept;
+    /** The controls distributed once per sub-block: a change of route waits
+        for the crossfade to reach 0. */
+    void setControls (double stageAmount, bool isOn, int routeWanted) noexcept
+    {
+        amount = stageAmount;
+        on = isOn;
+        pendingRoute = routeWanted;
+    }
+
+    /** Stores the running rate, the 12 ms crossfade step, the 30 ms amount
+        pole and the dry delay; clears the dry lines. */
+    void prepareFrame (double fs, bool isOversampled, int dryDelaySamples) noexcept;
 
     /** Applies a pending route and leaves the stage fully on or fully off
         (on when on and amount > 0; countAmount false ignores the amount). */
@@ -44,18 +51,5 @@ struct StageFrame
 
     /** Each channel passes through its dry delay only. */
     void passThroughDry (double* left, double* right, int count) noexcept;
-};
-
-/** The dry-path allpass of bond, halo and preamp and the record of how far the
-    stage was faded in on each sample of the last call, which the block loop
-    uses to run its own dry copy through the same allpass. */
-struct DryPathAllpass
-{
-    Biquad allpassLeft, allpassRight;
-    std::array<double, StageFrame::maxBlock> mixRecord {};
-
-    /** Runs the allpasses over the (delayed) dry samples to keep their state
-        current without touching the signal, and records a mix of 0. */
-    void runIdle (const double* left, const double* right, int count) noexcept;
 };
 } // namespace torvel

@@ -1,15 +1,24 @@
 // Assembles the page document from its sources: the shell (shell.html), whose
 // placeholder lines "@@<file>@@", "@@json-blocks@@" and "@@module-blocks@@"
 // are replaced by a source file's text, the JSON data blocks and the module
-// blocks in run order.
+// blocks in run order. A data block comes from data/<id>.json, or, where the
+// data folder has no such file, from the faceplate's art (art-blocks.js).
 "use strict";
 
 const fs = require ("fs");
 const path = require ("path");
+const { artBlockTexts } = require ("./art-blocks.js");
 
 const jsonBlockIds = ["torvel-art", "torvel-plugin-art", "torvel-dials", "torvel-meter-art"];
 
 const moduleNames = ["canvasfilter", "native", "core", "meters", "knobs", "skin", "bridge", "adda", "fx"];
+
+// The longest text one data block element carries. WebKit appends a script
+// element's text piece by piece as the document arrives (8 KB at a time from
+// the editor's resource provider), copying all of it each time, so a block of
+// megabytes takes seconds to parse; a longer block is written as the block and
+// "data-continues" elements, which the loader joins back before any module runs.
+const dataPieceLength = 65536;
 
 function stripFinalNewline (text)
 {
@@ -73,12 +82,57 @@ function moduleBlocks (modulesDir)
     }).join ("\n");
 }
 
-function jsonBlocks (dataDir)
+// The pieces of a data block's text, never splitting a surrogate pair.
+function dataPieces (text)
 {
+    const pieces = [];
+
+    for (let at = 0; at < text.length || pieces.length === 0;)
+    {
+        let end = Math.min (text.length, at + dataPieceLength);
+        const last = text.charCodeAt (end - 1);
+
+        if (end < text.length && last >= 0xd800 && last <= 0xdbff)
+            end -= 1;
+
+        pieces.push (text.slice (at, end));
+        at = end;
+    }
+
+    return pieces;
+}
+
+function dataBlockElements (id, text)
+{
+    return dataPieces (text).map ((piece, i) => i === 0
+        ? "<script type=\"application/json\" id=\"" + id + "\">" + piece + "</script>"
+        : "<script type=\"application/json\" data-continues=\"" + id + "\">" + piece + "</script>").join ("\n");
+}
+
+function jsonBlocks (dataDir, artDir)
+{
+    let art = null;
+
     return jsonBlockIds.map ((id) =>
     {
-        const file = path.join (dataDir, id + ".json");
-        const text = stripFinalNewline (fs.readFileSync (file, "utf8")).trim();
+        let file = path.join (dataDir, id + ".json");
+        let text;
+
+        if (fs.existsSync (file))
+        {
+            text = stripFinalNewline (fs.readFileSync (file, "utf8")).trim();
+        }
+        else
+        {
+            art = art || artBlockTexts (artDir);
+
+            if (! Object.prototype.hasOwnProperty.call (art, id))
+                throw new Error (file + " is missing");
+
+            text = art[id];
+            file = "the art's block " + id;
+        }
+
         let value;
 
         try
@@ -94,7 +148,7 @@ function jsonBlocks (dataDir)
             throw new Error (file + " must hold one JSON object");
 
         checkRawText (text, "script", file);
-        return "<script type=\"application/json\" id=\"" + id + "\">" + text + "</script>";
+        return dataBlockElements (id, text);
     }).join ("\n");
 }
 
@@ -110,13 +164,15 @@ function includedFile (pageDir, relative)
     return checkRawText (text, element, relative);
 }
 
-// options: pageDir (folder of shell.html), and optionally modulesDir and
-// dataDir (default: pageDir/modules and pageDir/data). Returns the document.
+// options: pageDir (folder of shell.html), and optionally modulesDir, dataDir
+// and artDir (default: pageDir/modules, pageDir/data and pageDir/art).
+// Returns the document.
 function assemblePage (options)
 {
     const pageDir = path.resolve (options.pageDir);
     const modulesDir = options.modulesDir || path.join (pageDir, "modules");
     const dataDir = options.dataDir || path.join (pageDir, "data");
+    const artDir = options.artDir || path.join (pageDir, "art");
     const shell = fs.readFileSync (path.join (pageDir, "shell.html"), "utf8");
 
     return shell.split ("\n").map ((line) =>
@@ -127,7 +183,7 @@ function assemblePage (options)
             return line;
 
         if (placeholder[1] === "json-blocks")
-            return jsonBlocks (dataDir);
+            return jsonBlocks (dataDir, artDir);
 
         if (placeholder[1] === "module-blocks")
             return moduleBlocks (modulesDir);
@@ -136,4 +192,4 @@ function assemblePage (options)
     }).join ("\n");
 }
 
-module.exports = { assemblePage, wrapModule, moduleNames, jsonBlockIds };
+module.exports = { assemblePage, wrapModule, moduleNames, jsonBlockIds, dataPieces, dataPieceLength };

@@ -1,5 +1,5 @@
-#include "DspEngine.h"
-#include "Latency.h"
+#include "DspEngineTestAccess.h"
+#include "EngineLatency.h"
 
 #include "../support/TestSignals.h"
 
@@ -12,14 +12,16 @@
 namespace
 {
 using torvel::DspEngine;
+using torvel::DspEngineTestAccess;
 
 std::unique_ptr<DspEngine> preparedEngine (double baseRate, int factor, void (*adjust) (torvel::EngineSettings&) = nullptr)
 {
     auto engine = std::make_unique<DspEngine>();
-    engine->settings.adda = true;
-    engine->settings.factor = factor;
+    auto& settings = DspEngineTestAccess::settings (*engine);
+    settings.adda = true;
+    settings.factor = factor;
     if (adjust != nullptr)
-        adjust (engine->settings);
+        adjust (settings);
     engine->prepareForRate (baseRate);
     return engine;
 }
@@ -32,13 +34,14 @@ void runSection (DspEngine& e, std::vector<double>& left, std::vector<double>& r
         const int n = (int) std::min<size_t> (256, left.size() - k);
         double* l = left.data() + k;
         double* r = right.data() + k;
-        e.updateParameters();
-        e.bassShelf.process (l, r, n);
-        e.widthMono.process (l, r, n);
-        e.converterDrive.process (l, r, n);
-        e.softSaturation.process (l, r, n);
-        e.slam.process (l, r, n);
-        e.clipper.process (l, r, n);
+        DspEngineTestAccess::updateParameters (e);
+        auto& adda = DspEngineTestAccess::adda (e);
+        DspEngineTestAccess::bassShelf (e).process (l, r, n);
+        adda.widthMono.process (l, r, n);
+        adda.converterDrive.process (l, r, n);
+        adda.softSaturation.process (l, r, n);
+        adda.slam.process (l, r, n);
+        adda.clipper.process (l, r, n);
     }
 }
 
@@ -62,7 +65,7 @@ TEST (AddaSection, DelaysBySevenRunningRateSamplesOrEightFromOneHundredFiftyKilo
             sum += left[i];
             moment += (double) i * left[i];
         }
-        ASSERT_EQ (engine->config.factor, c.factor);
+        ASSERT_EQ (engine->configuration().factor, c.factor);
         EXPECT_NEAR (moment / sum, c.delay, 1e-3) << c.baseRate << " x " << c.factor;
         EXPECT_EQ (c.delay / c.factor, torvel::addaSectionDelay (c.factor, c.baseRate));
     }
@@ -92,7 +95,7 @@ TEST (AddaSection, EverySwitchFadesWithoutAStep)
         std::vector<double> firstLeft (left.begin(), left.begin() + 24000), firstRight (right.begin(), right.begin() + 24000);
         std::vector<double> lastLeft (left.begin() + 24000, left.end()), lastRight (right.begin() + 24000, right.end());
         runSection (*engine, firstLeft, firstRight);
-        changes[k] (engine->settings);
+        changes[k] (DspEngineTestAccess::settings (*engine));
         runSection (*engine, lastLeft, lastRight);
 
         double worst = 0.0;

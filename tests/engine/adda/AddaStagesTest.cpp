@@ -3,7 +3,6 @@
 #include "adda/ConverterDrive.h"
 #include "adda/SoftSaturation.h"
 #include "adda/WidthMonoStage.h"
-#include "dsp/Ramps.h"
 
 #include "../support/FrequencyResponse.h"
 #include "../support/TestSignals.h"
@@ -39,7 +38,7 @@ TEST (BassShelf, LiftsTwoDecibelsBelowAndOneAtItsCorner)
 {
     BassShelf shelf;
     shelf.on = true;
-    shelf.prepare (fs, rampStep (0.02, fs));
+    shelf.prepare (fs);
     auto left = impulse (96000), right = impulse (96000);
     runStage (shelf, left, right);
 
@@ -51,7 +50,7 @@ TEST (BassShelf, LiftsTwoDecibelsBelowAndOneAtItsCorner)
 TEST (BassShelf, OffAndFadedOutLeavesTheSignalUntouched)
 {
     BassShelf shelf;
-    shelf.prepare (fs, rampStep (0.02, fs));
+    shelf.prepare (fs);
     auto left = test::noise (1, 1.0, 2000), right = test::noise (2, 1.0, 2000);
     const auto in = left;
     runStage (shelf, left, right);
@@ -68,7 +67,7 @@ struct Mono
         stage.widthOn = widthOn;
         stage.width = width;
         stage.monoTargetFrequency = 120.0;
-        stage.prepare (fs, onePolePole (0.03, fs), rampStep (0.02, fs));
+        stage.prepare (fs);
     }
 };
 
@@ -123,7 +122,7 @@ TEST (CeilingClipper, BelowSevenTenthsOfTheCeilingOnlyTheHalfSampleAllpass)
 {
     CeilingClipper clipper;
     clipper.storedCeiling = std::pow (10.0, -0.1 / 20.0);
-    clipper.settle (onePolePole (0.02, fs));
+    clipper.prepare (fs);
     auto left = test::sine (1000.0, fs, 0.69 * clipper.storedCeiling, 4800);
     auto right = test::noise (3, 0.69 * clipper.storedCeiling, 4800);
     HalfSampleAllpass refLeft, refRight;
@@ -142,7 +141,7 @@ TEST (CeilingClipper, LoudInputSettlesOnTheCeiling)
 {
     CeilingClipper clipper;
     clipper.storedCeiling = 0.5;
-    clipper.settle (onePolePole (0.02, fs));
+    clipper.prepare (fs);
     std::vector<double> left (200, 3.0), right (200, -0.66);
     runStage (clipper, left, right);
     EXPECT_NEAR (left.back(), 0.5, 1e-12);
@@ -152,7 +151,7 @@ TEST (CeilingClipper, LoudInputSettlesOnTheCeiling)
 TEST (SoftSaturation, OffIsTheHalfSampleAllpassAndAModeChangeFadesThroughIt)
 {
     SoftSaturation sat;
-    sat.settle (rampStep (0.02, fs));
+    sat.prepare (fs);
     auto left = test::sine (440.0, fs, 0.9, 4800), right = left;
     HalfSampleAllpass reference;
     std::vector<double> expected;
@@ -163,7 +162,7 @@ TEST (SoftSaturation, OffIsTheHalfSampleAllpassAndAModeChangeFadesThroughIt)
 
     // +3 dB -> +6 dB: 20 ms down to the allpassed dry, switch, 20 ms back up.
     sat.pendingMode = 1;
-    sat.settle (rampStep (0.02, fs));
+    sat.prepare (fs);
     sat.pendingMode = 2;
     std::vector<double> l, r;
     double smallest = 1.0;
@@ -184,7 +183,7 @@ TEST (SoftSaturation, AntiderivativeMatchesTheCurve)
 {
     SoftSaturation sat;
     sat.pendingMode = 2;
-    sat.settle (1.0);
+    sat.prepare (fs);
     for (const double x : { -1.7, -0.3, 0.26, 0.8, 2.5 })
     {
         const double h = 1e-6;
@@ -197,7 +196,7 @@ TEST (ConverterDrive, ZeroDrivePassesUntouchedAndHoldsItsState)
 {
     ConverterDrive drive;
     drive.driveAmount = 0.0;
-    drive.settle (fs, onePolePole (0.03, fs), rampStep (0.015, fs));
+    drive.prepare (fs);
     auto left = test::noise (7, 0.8, 2000), right = test::noise (8, 0.8, 2000);
     const auto in = left;
     runStage (drive, left, right);

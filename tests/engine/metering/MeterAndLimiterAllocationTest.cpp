@@ -43,7 +43,7 @@ TEST (MeterAndLimiterAllocation, ProcessingNeverAllocates)
         if (block == 100)
         {
             limiter.reset();
-            ditherer.clearState();
+            ditherer.reset();
         }
     }
     EXPECT_EQ (scope.count(), 0);

@@ -144,6 +144,44 @@ TEST (TruePeakLimiter, OutputTruePeakStaysUnderTheCeilingForBandLimitedMaterial)
     }
 }
 
+TEST (TruePeakLimiter, LowLatencyModeCutsAnOverAtOnceAndReleasesWithTwentyMilliseconds)
+{
+    // Ceiling 0 dB: target 0.9886. A sample pair of peak 2.0 in a faint probe
+    // is scaled at once by 0.9886 / 2 = 0.4943 (6.12 dB); afterwards the gain
+    // returns as 1 - (1 - 0.4943) exp (-m / (20 ms fs)), m samples later.
+    const double fs = 48000.0, probe = 1.0e-3, cut = 0.4943;
+    const int over = 300;
+    std::vector<double> left (9600, probe), right (9600, -probe);
+    left[over] = -1.5;
+    right[over] = 2.0;
+    const auto input = right;
+
+    TruePeakLimiter limiter;
+    limiter.prepare (fs);
+    limiter.target = 0.9886;
+    std::vector<double> reported;
+    for (int position = 0; position < 9600; position += 256)
+    {
+        limiter.processLowLatency (left.data() + position, right.data() + position, std::min (256, 9600 - position));
+        reported.push_back (limiter.gainReductionDb);
+    }
+
+    for (int i = 0; i < over; ++i)
+        ASSERT_EQ (right[(size_t) i], input[(size_t) i]) << i;
+    EXPECT_NEAR (right[over], 2.0 * cut, 1.0e-15);
+    EXPECT_NEAR (left[over], -1.5 * cut, 1.0e-15);
+
+    const auto gainAfter = [&] (int m) { return 1.0 - (1.0 - cut) * std::exp (-m / (0.02 * fs)); };
+    for (const int m : { 1, 100, 960, 2880, 9000 })
+        EXPECT_NEAR (-right[(size_t) (over + m)] / probe, gainAfter (m), 1.0e-12) << m;
+
+    // Each block reports its largest reduction: none before the over, 6.12 dB
+    // in its block, then that of the next block's first sample.
+    EXPECT_EQ (reported[0], 0.0);
+    EXPECT_NEAR (reported[1], 20.0 * std::log10 (2.0 / 0.9886), 1.0e-12);
+    EXPECT_NEAR (reported[2], -20.0 * std::log10 (gainAfter (512 - over)), 1.0e-9);
+}
+
 TEST (TruePeakLimiter, NonFiniteInputLeavesAsSilenceAndResetRestoresTheDelay)
 {
     std::vector<double> left (400, 0.25), right (400, 0.25);

@@ -68,8 +68,8 @@ TEST_P (ColourAliasing, FullScaleTonesThroughEachNonlinearStage)
         for (const double tone : tones)
         {
             StageHarness h (factor, { nonlinearIds[s] }, 1.0);
-            h.engine->settings.gainMatch = false; // a slow gain, not a product
-            h.engine->prepare();
+            h.settings().gainMatch = false; // a slow gain, not a product
+            h.prepare();
             // Left only, so spread's side signal carries the tone too.
             StereoSignal x { torvel::test::sine (tone, 48000.0, 1.0, settle + length), std::vector<double> (settle + length) };
             const auto y = h.runEngine (x);

@@ -19,8 +19,8 @@ TEST (ColourChain, StagesRunInTheUsersChainOrder)
     for (int o = 0; o < 2; ++o)
     {
         StageHarness viaEngine (1, { 0, 5 }, 0.8), byHand (1, { 0, 5 }, 0.8);
-        std::copy (orders[o], orders[o] + 7, viaEngine.engine->settings.chain);
-        viaEngine.engine->prepare();
+        std::copy (orders[o], orders[o] + 7, viaEngine.settings().chain);
+        viaEngine.prepare();
         const auto out = viaEngine.runEngine (input);
 
         auto expected = input;

@@ -14,7 +14,7 @@ TEST (ColourStageAllocation, StagesChangesAndPreparationNeverAllocate)
 {
     StageHarness h (8, { 0, 1, 2, 3, 4, 5, 6 }, 0.6);
     const StereoSignal input { torvel::test::noise (31, 0.8, 48000), torvel::test::noise (32, 0.8, 48000) };
-    auto& s = h.engine->settings;
+    auto& s = h.settings();
     auto output = input;
 
     const torvel::testing::AllocationScope scope;
@@ -26,7 +26,7 @@ TEST (ColourStageAllocation, StagesChangesAndPreparationNeverAllocate)
     s.smooth = true;
     s.stageOn[2] = false;
     h.runEngine (input, output);
-    h.engine->prepare();
+    h.prepare();
     h.runEngine (input, output);
     EXPECT_EQ (scope.count(), 0);
 }

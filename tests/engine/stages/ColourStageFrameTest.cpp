@@ -17,7 +17,7 @@ StereoSignal stereoSine (double frequency, double rate, double amplitude, size_t
     return { torvel::test::sine (frequency, rate, amplitude, length), torvel::test::sine (frequency * 1.37, rate, amplitude, length) };
 }
 
-const double* mixRecordOf (torvel::DspEngine& e, unsigned id)
+const double* mixRecordOf (torvel::ColourChain& e, unsigned id)
 {
     return id == 1 ? e.bond.mixRecord.data() : id == 4 ? e.halo.mixRecord.data() : id == 6 ? e.preamp.mixRecord.data() : nullptr;
 }
@@ -45,7 +45,7 @@ TEST (ColourStageFrame, IdleStageIsItsInputDelayedByItsDryDelay)
                     ASSERT_EQ (x.left[i], expectedLeft) << stageNames[id] << " x" << factor << " at " << i;
                     ASSERT_EQ (x.right[i], expectedRight) << stageNames[id] << " x" << factor << " at " << i;
                 }
-                if (const double* mix = mixRecordOf (*h.engine, id))
+                if (const double* mix = mixRecordOf (h.chain(), id))
                     for (int i = 0; i < 500; ++i)
                         ASSERT_EQ (mix[i], 0.0) << stageNames[id];
             }
@@ -81,13 +81,13 @@ TEST (ColourStageFrame, SwitchingOnOffRouteOrVoiceFadesWithoutAStep)
     // preamp's voice) changed, with 60 ms between changes. Any jump during the
     // changes must stay within what the steady segments show.
     StageHarness h (4, { 0, 1, 2, 3, 4, 5, 6 }, 1.0);
-    h.engine->settings.gainMatch = false; // its 500 ms level glide would read as a changing slope
+    h.settings().gainMatch = false; // its 500 ms level glide would read as a changing slope
     const double fs = h.rate();
     const size_t segment = (size_t) (0.06 * fs);
     for (unsigned id = 0; id < 7; ++id)
     {
         auto x = stereoSine (1000.0, fs, 0.5, 4 * segment);
-        auto& s = h.engine->settings;
+        auto& s = h.settings();
         const int chunk = 512;
         size_t done = 0;
         const auto runTo = [&] (size_t end)
@@ -117,8 +117,8 @@ TEST (ColourStageFrame, SwitchingOnOffRouteOrVoiceFadesWithoutAStep)
                                           << largestJump (x, 2 * segment, 3 * segment) << " " << largestJump (x, 3 * segment, 4 * segment);
         s.stageOn[id] = false; // leave the next stage alone in the chain
     }
-    EXPECT_EQ (h.engine->preamp.voice, 2);
-    EXPECT_EQ (h.engine->halo.route, 1);
+    EXPECT_EQ (h.chain().preamp.voice, 2);
+    EXPECT_EQ (h.chain().halo.route, 1);
 }
 
 TEST (ColourStageFrame, RouteChangeWaitsForTheTwelveMillisecondFadeToZero)
@@ -127,18 +127,18 @@ TEST (ColourStageFrame, RouteChangeWaitsForTheTwelveMillisecondFadeToZero)
     const int fade = (int) std::lround (0.012 * h.rate());
     auto x = stereoSine (3000.0, h.rate(), 0.5, 4096);
     h.runStage (4, x);
-    ASSERT_EQ (h.engine->halo.crossfade, 1.0);
+    ASSERT_EQ (h.chain().halo.crossfade, 1.0);
 
-    h.engine->settings.routeHalo = 2;
+    h.settings().routeHalo = 2;
     StereoSignal y { std::vector<double> ((size_t) fade, 0.1), std::vector<double> ((size_t) fade, 0.1) };
     h.runStage (4, y, 128);
-    EXPECT_EQ (h.engine->halo.crossfade, 0.0);
-    EXPECT_EQ (h.engine->halo.route, 0); // applied on the next call, at zero
+    EXPECT_EQ (h.chain().halo.crossfade, 0.0);
+    EXPECT_EQ (h.chain().halo.route, 0); // applied on the next call, at zero
 
     StereoSignal one { { 0.1 }, { 0.1 } };
     h.runStage (4, one);
-    EXPECT_EQ (h.engine->halo.route, 2);
-    EXPECT_DOUBLE_EQ (h.engine->halo.crossfade, 1.0 / fade);
+    EXPECT_EQ (h.chain().halo.route, 2);
+    EXPECT_DOUBLE_EQ (h.chain().halo.crossfade, 1.0 / fade);
 }
 
 TEST (ColourStageFrame, MidAndSideRoutesAddTheWetToBothOrOppositeChannels)
@@ -152,8 +152,8 @@ TEST (ColourStageFrame, MidAndSideRoutesAddTheWetToBothOrOppositeChannels)
     for (const auto& c : cases)
     {
         StageHarness h (1, { 5 }, 1.0);
-        h.engine->settings.routeSilk = c.route;
-        h.engine->prepare();
+        h.settings().routeSilk = c.route;
+        h.prepare();
         StereoSignal x { tone, c.sideOnlyInput ? negated : tone };
         const auto input = x;
         h.runStage (5, x);
@@ -170,22 +170,22 @@ TEST (ColourStageFrame, SpreadStaysOnTheSideAndTakesABandChangeAtZero)
     StageHarness h (2, { 3 }, 1.0);
     auto x = stereoSine (1000.0, h.rate(), 0.5, 8192);
     h.runStage (3, x);
-    EXPECT_EQ (h.engine->spread.route, 2);
-    EXPECT_EQ (h.engine->spread.crossfade, 1.0);
+    EXPECT_EQ (h.chain().spread.route, 2);
+    EXPECT_EQ (h.chain().spread.crossfade, 1.0);
 
-    h.engine->settings.highBand = false;
+    h.settings().highBand = false;
     h.runStage (3, x);
-    EXPECT_FALSE (h.engine->spread.band);
-    EXPECT_EQ (h.engine->spread.route, 2);
-    EXPECT_EQ (h.engine->spread.crossfade, 1.0);
+    EXPECT_FALSE (h.chain().spread.band);
+    EXPECT_EQ (h.chain().spread.route, 2);
+    EXPECT_EQ (h.chain().spread.crossfade, 1.0);
 
     // While off the band changes on the next call, with no fade to wait for.
-    h.engine->settings.stageOn[3] = false;
+    h.settings().stageOn[3] = false;
     h.runStage (3, x);
-    h.engine->settings.highBand = true;
+    h.settings().highBand = true;
     StereoSignal one { { 0.0 }, { 0.0 } };
     h.runStage (3, one);
-    EXPECT_TRUE (h.engine->spread.band);
+    EXPECT_TRUE (h.chain().spread.band);
 }
 
 TEST (ColourStageFrame, SilkAtFullAmountLiftsTwelveKilohertzByThreeDecibels)

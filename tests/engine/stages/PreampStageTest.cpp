@@ -24,7 +24,7 @@ TEST (PreampStage, VoiceAndVariantSetClipLevelKneeAndBias)
     for (const auto& c : cases)
     {
         StageHarness h (1, { 6 });
-        auto& p = h.engine->preamp;
+        auto& p = h.chain().preamp;
         p.pendingVoice = c.voice;
         p.pendingVariant = c.variant;
         p.pendingSmooth = c.smooth;
@@ -40,8 +40,8 @@ TEST (PreampStage, CoresRunAtTheControlRateOfTheRunningRate)
     for (const auto& [factor, divider] : { std::pair { 1, 1 }, { 4, 2 }, { 8, 4 } })
     {
         StageHarness h (factor, { 6 });
-        EXPECT_EQ (h.engine->preamp.channels[0].inputCore.divider, divider);
-        EXPECT_EQ (h.engine->preamp.channels[1].outputCore.divider, divider);
+        EXPECT_EQ (h.chain().preamp.channels[0].inputCore.divider, divider);
+        EXPECT_EQ (h.chain().preamp.channels[1].outputCore.divider, divider);
     }
 }
 
@@ -101,9 +101,9 @@ TEST_P (PreampGainMatch, HoldsPinkNoiseLevelForEveryVoiceVariantAndHeat)
             for (const double heat : { 0.0, 0.5, 1.0 })
             {
                 StageHarness h (factor, { 6 }, heat);
-                h.engine->settings.voice = voice;
-                h.engine->settings.circuit[voice] = variant;
-                h.engine->prepare();
+                h.settings().voice = voice;
+                h.settings().circuit[voice] = variant;
+                h.prepare();
                 const auto out = h.runEngine (input);
                 const double outputDb = 20.0 * std::log10 (rms (out.left, length - window) + rms (out.right, length - window));
                 EXPECT_NEAR (outputDb, inputDb, heat < 1.0 ? 0.1 : 0.2) << "x" << factor << " voice " << voice << " variant " << variant << " heat " << heat;
@@ -120,28 +120,28 @@ TEST (PreampStage, GainMatchOffGlidesBackToUnityAndSilenceHoldsTheTarget)
 
     // Once the input average has fallen below 1e-10 the target holds.
     const StereoSignal silence { std::vector<double> (48000), std::vector<double> (48000) };
-    for (int second = 0; second < 14 && h.engine->preamp.inputPower >= 1e-10; ++second)
+    for (int second = 0; second < 14 && h.chain().preamp.inputPower >= 1e-10; ++second)
         h.runEngine (silence);
-    ASSERT_LT (h.engine->preamp.inputPower, 1e-10);
-    const double held = h.engine->preamp.gainTarget;
+    ASSERT_LT (h.chain().preamp.inputPower, 1e-10);
+    const double held = h.chain().preamp.gainTarget;
     EXPECT_GT (std::abs (held - 1.0), 0.01);
     h.runEngine (silence);
-    EXPECT_EQ (h.engine->preamp.gainTarget, held);
+    EXPECT_EQ (h.chain().preamp.gainTarget, held);
 
-    h.engine->settings.gainMatch = false;
+    h.settings().gainMatch = false;
     for (int second = 0; second < 3; ++second)
         h.runEngine (silence);
-    EXPECT_EQ (h.engine->preamp.gainMatchGain, 1.0);
+    EXPECT_EQ (h.chain().preamp.gainMatchGain, 1.0);
 }
 
 TEST (PreampStage, StaysFadedInAtZeroHeat)
 {
     StageHarness h (4, { 6 }, 0.0);
-    EXPECT_EQ (h.engine->preamp.crossfade, 1.0);
+    EXPECT_EQ (h.chain().preamp.crossfade, 1.0);
     StereoSignal x { torvel::test::noise (5, 0.5, 4096), torvel::test::noise (6, 0.5, 4096) };
     const auto input = x;
     h.runStage (6, x);
-    EXPECT_EQ (h.engine->preamp.crossfade, 1.0);
+    EXPECT_EQ (h.chain().preamp.crossfade, 1.0);
     EXPECT_NE (x.left, input.left);
 }
 } // namespace

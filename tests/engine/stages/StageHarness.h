@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DspEngine.h"
+#include "DspEngineTestAccess.h"
 
 #include <algorithm>
 #include <memory>
@@ -21,7 +21,7 @@ struct StageHarness
 
     explicit StageHarness (int factor, std::initializer_list<int> onStages = {}, double amount = 1.0)
     {
-        auto& s = engine->settings;
+        auto& s = settings();
         s.factor = factor;
         s.shelf = false;
         for (auto& on : s.stageOn)
@@ -32,7 +32,14 @@ struct StageHarness
         engine->prepareForRate (48000.0);
     }
 
-    int factor() const { return engine->config.factor; }
+    /** The engine's settings: changes reach the stages on the next run. */
+    EngineSettings& settings() { return DspEngineTestAccess::settings (*engine); }
+    ColourChain& chain() { return DspEngineTestAccess::chain (*engine); }
+
+    /** Settles every stage on the settings, as a reconfiguration does. */
+    void prepare() { DspEngineTestAccess::prepare (*engine); }
+
+    int factor() const { return engine->configuration().factor; }
     double rate() const { return 48000.0 * factor(); }
 
     /** Runs stage id at the running rate over x in place, in chunks of at most
@@ -42,8 +49,8 @@ struct StageHarness
         for (size_t start = 0; start < x.left.size(); start += (size_t) chunk)
         {
             const int n = (int) std::min ((size_t) chunk, x.left.size() - start);
-            engine->updateParameters();
-            engine->processStage (id, x.left.data() + start, x.right.data() + start, n);
+            DspEngineTestAccess::updateParameters (*engine);
+            chain().processStage (id, x.left.data() + start, x.right.data() + start, n);
         }
     }
 
@@ -61,11 +68,9 @@ struct StageHarness
         for (size_t start = 0; start < x.left.size(); start += DspEngine::maxSubBlock)
         {
             const int n = (int) std::min ((size_t) DspEngine::maxSubBlock, x.left.size() - start);
-            std::copy_n (x.left.begin() + (long) start, n, engine->inputLeft.begin());
-            std::copy_n (x.right.begin() + (long) start, n, engine->inputRight.begin());
-            engine->processSubBlock (n);
-            std::copy_n (engine->blockLeft.begin(), n, out.left.begin() + (long) start);
-            std::copy_n (engine->blockRight.begin(), n, out.right.begin() + (long) start);
+            std::copy_n (x.left.begin() + (long) start, n, out.left.begin() + (long) start);
+            std::copy_n (x.right.begin() + (long) start, n, out.right.begin() + (long) start);
+            engine->process (out.left.data() + start, out.right.data() + start, n);
         }
     }
 };

@@ -8,15 +8,20 @@
 
 namespace torvel::test
 {
-/** Magnitude of the response of the impulse response h at the normalised
-    frequency f (cycles per sample of h's rate), by direct summation. */
-inline double magnitudeAt (const std::vector<double>& h, double f)
+/** The response of the impulse response h at the normalised frequency f
+    (cycles per sample of h's rate), by direct summation. */
+inline std::complex<double> responseAt (const std::vector<double>& h, double f)
 {
     std::complex<double> sum;
     const auto w = -2.0 * std::numbers::pi * f;
     for (size_t k = 0; k < h.size(); ++k)
         sum += h[k] * std::polar (1.0, w * (double) k);
-    return std::abs (sum);
+    return sum;
+}
+
+inline double magnitudeAt (const std::vector<double>& h, double f)
+{
+    return std::abs (responseAt (h, f));
 }
 
 /** Magnitudes of the DFT of h zero-padded to size (a power of two), bins 0 .. size / 2. */

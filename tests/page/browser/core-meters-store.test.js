@@ -71,7 +71,7 @@ test ("the store sends exact patches and reports whether the editor stored them"
             return [first, second];
         });
 
-        assert.deepEqual (results, [true, false]);
+        assert.deepEqual (results, ["stored", "refused"]);
         const patches = session.invokes.filter ((c) => c.name === "torvelPresets").map ((c) => c.params[0]);
         assert.deepEqual (patches, [
             "{\"put\":{\"Added\":{\"v\":{\"heat\":2}}},\"del\":[\"Gone\"]}",

@@ -21,7 +21,7 @@ test ("the grip asks for the larger width, at most once per frame and once more 
         assert.equal (grip.title, "Drag to resize");
         assert.equal (grip.hidden, "true");
 
-        for (const [dx, dy, wanted] of [[100, 0, 1100], [0, 100, 1159]])
+        for (const [dx, dy, wanted] of [[100, 0, 1100], [0, 100, 1159], [0, 1, 1001]])
         {
             const before = resizes().length;
             await page.evaluate (() => document.getElementById ("torvel-resize").addEventListener ("pointerdown",
@@ -118,9 +118,13 @@ test ("without an editor the page stays idle: no calls, no grip, nothing blocked
     {
         const seen = await session.page.evaluate (async () =>
         {
+            const holds = [];
+            window.TorvelAudition.subscribe ((s) => holds.push ([s.meters.input.truePeak, s.meters.output.truePeak]));
             window.Torvel.setParam ("heat", 12);
             window.TorvelAudition.clearPeaks();
             return {
+                holds: holds,
+                stateHolds: [window.TorvelAudition.state.meters.input.truePeak, window.TorvelAudition.state.meters.output.truePeak],
                 available: window.TorvelNative.available,
                 reply: await window.TorvelNative.call ("torvelHello"),
                 grip: document.getElementById ("torvel-resize"),
@@ -131,7 +135,9 @@ test ("without an editor the page stays idle: no calls, no grip, nothing blocked
                 frozen: [window.TorvelNative, window.TorvelStore, window.Torvel, window.TorvelAudition].every (Object.isFrozen)
             };
         });
-        assert.deepEqual (seen, { available: false, reply: undefined, grip: null, presetLoaded: "undefined", menu: true,
-                                  stored: false, storeText: "{\"A\":{}}", frozen: true });
+        // Clearing still notifies at once, with both holds dark.
+        const dark = [-Infinity, -Infinity];
+        assert.deepEqual (seen, { holds: [dark, dark], stateHolds: dark, available: false, reply: undefined, grip: null,
+                                  presetLoaded: "undefined", menu: true, stored: "refused", storeText: "{\"A\":{}}", frozen: true });
     });
 });

@@ -103,9 +103,20 @@ test ("saving checks the name, sends the exact patch and says where the preset w
         await session.reply (second.resultId, null);
         await page.waitForFunction (() => document.getElementById ("status").textContent === "Preset saved for this session");
 
+        // An editor that cannot read its preset file says so; the page tells why, once.
+        for (const [name, status] of [["Third", "Preset saved for this session. The preset file could not be read and was left untouched."],
+                                      ["Fourth", "Preset saved for this session"]])
+        {
+            await page.click ("#saveBtn");
+            await page.fill ("#dialog .textfield", name);
+            await page.press ("#dialog .textfield", "Enter");
+            await session.reply ((await session.nextInvoke ("torvelPresets")).resultId, { error: "unreadable" });
+            await page.waitForFunction ((text) => document.getElementById ("status").textContent === text, status);
+        }
+
         await page.click ("#presetsBtn");
         const users = await page.evaluate (() => [...document.querySelectorAll ("#presetMenu .pick")].slice (4).map ((e) => e.textContent));
-        assert.deepEqual (users, [marker, "__proto__"]);
+        assert.deepEqual (users, [marker, "__proto__", "Third", "Fourth"]);
         assert.equal (await page.evaluate (() => window.__ran === undefined && document.querySelectorAll ("img").length === 0), true);
     });
 });
@@ -168,6 +179,7 @@ test ("the Presets dialog: the factory note, groups, and deleting the current us
         assert.deepEqual (JSON.parse (call.params[0]), { put: {}, del: ["Mine"] });
         const pub = await pageState (page);
         assert.deepEqual ([pub.preset, pub.v.heat, pub.dirty], [{ kind: "Factory", name: "Warm Start" }, 13, true]);
+        await session.reply (call.resultId, JSON.stringify ({ Other: opening }));
         await page.waitForFunction (() => document.getElementById ("status").textContent === "Preset deleted");
 
         // Started from the list, a delete dialog closes when done.

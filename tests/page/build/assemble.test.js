@@ -84,3 +84,20 @@ test ("text that would break out of its element, and data blocks that are not on
         assert.throws (() => assemblePage ({ pageDir, modulesDir, dataDir }), expected);
     }
 });
+
+test ("a long data block is written in pieces of at most 64 KB that join back to its text, never splitting a surrogate pair", () =>
+{
+    const { dataPieces, dataPieceLength } = require ("../../../plugin/page/tools/assemble.js");
+    const emoji = "\u{1F3DB}";
+    const text = "{\"a\":\"" + "x".repeat (dataPieceLength - 7) + emoji + "y".repeat (2 * dataPieceLength) + "\"}";
+    const pieces = dataPieces (text);
+
+    assert.strictEqual (pieces.join (""), text);
+    assert.ok (pieces.every ((p) => p.length <= dataPieceLength && ! /[\ud800-\udbff]$/.test (p) && ! /^[\udc00-\udfff]/.test (p)));
+    assert.deepStrictEqual (dataPieces ("{}"), ["{}"]);
+    assert.deepStrictEqual (dataPieces (""), [""]);
+
+    const document = assemblePage ({ pageDir });
+    const continued = [...document.matchAll (/<script type="application\/json" data-continues="([a-z-]+)">/g)].map ((m) => m[1]);
+    assert.ok (continued.length > 40 && continued.every ((id) => id === "torvel-art" || id === "torvel-meter-art"), "the art's blocks come in pieces");
+});

@@ -116,7 +116,10 @@ test ("the grip asks for the larger of the width and the height's width at the p
         [1000, 625, 100, 0, 1100],
         [1000, 625, 0, 100, 1159],
         [1000, 625, -100, -100, 900],
-        [1000, 625, 0, 0, 1000]
+        [1000, 625, 0, 0, 1000],
+        [1000, 625, 0, 1, 1001],    // 1000.85 rounds up
+        [200, 125, 0, 123, 397],    // 396.5: halves round up
+        [200, 125, 0, 122, 395]     // 394.90
     ];
 
     for (const [w, h, dx, dy, wanted] of cases)

@@ -6,8 +6,8 @@ const { loadPageModule } = require ("./module-loader.js");
 
 const core = loadPageModule ("core");
 
-// A page with a store stand-in that answers `took` and keeps every text it was given.
-function makePage (storeText, took = true)
+// A page with a store stand-in whose writes end as `outcome` and that keeps every text it was given.
+function makePage (storeText, outcome = "stored")
 {
     const announced = [];
     const loaded = [];
@@ -17,7 +17,7 @@ function makePage (storeText, took = true)
         presetLoaded: (kind, name, preset) => loaded.push ([kind, name, preset])
     }, storeText);
     const action = core.createCommands (model);
-    const presets = core.createUserPresets (model, (text) => { written.push (text); return Promise.resolve (took); });
+    const presets = core.createUserPresets (model, (text) => { written.push (text); return Promise.resolve (outcome); });
     return { model, action, presets, announced, loaded, written };
 }
 
@@ -65,12 +65,30 @@ test ("a saved preset is the page state plus the AD/DA values, last in the list,
 
 test ("a store that refuses the text leaves the preset for this session", async () =>
 {
-    const { model, presets, announced } = makePage ("{}", false);
+    const { model, presets, announced } = makePage ("{}", "refused");
     assert.equal (await presets.save ("Kept").stored, false);
     await settle();
     assert.equal (model.book.users.has ("Kept"), true);
     assert.equal (presets.storeTook(), false);
-    assert.deepEqual (announced, ["Preset saved for this session"]);
+    presets.remove ("Kept");
+    await settle();
+    assert.equal (model.book.users.has ("Kept"), false);
+    assert.deepEqual (announced, ["Preset saved for this session", "Preset deleted for this session"]);
+});
+
+test ("a preset file the editor cannot read is told once, and saves and deletes stay in this session", async () =>
+{
+    const { model, presets, announced } = makePage ("{}", "unreadable");
+    assert.equal (await presets.save ("First").stored, false);
+    await presets.save ("Second").stored;
+    presets.remove ("First");
+    await settle();
+    assert.deepEqual ([...model.book.users.keys()], ["Second"]);
+    assert.deepEqual (announced, [
+        "Preset saved for this session. The preset file could not be read and was left untouched.",
+        "Preset saved for this session",
+        "Preset deleted for this session"
+    ]);
 });
 
 test ("names that are object keys or markup round-trip through the store text as typed", () =>
@@ -87,7 +105,7 @@ test ("names that are object keys or markup round-trip through the store text as
     assert.equal (reread.model.book.users.get ("__proto__").v.heat, 46);
 });
 
-test ("deleting the current preset hands the reference to the first factory preset and keeps the state", () =>
+test ("deleting the current preset hands the reference to the first factory preset and keeps the state", async () =>
 {
     const { model, action, presets, announced, written } = makePage (JSON.stringify ({ A: { v: { heat: 7 } }, B: {} }));
     model.setFactory ([{ name: "Warm Start", state: {} }, { name: "Other", state: {} }]);
@@ -101,6 +119,8 @@ test ("deleting the current preset hands the reference to the first factory pres
     assert.equal (after.dirty, true);
     assert.equal (after.canUndo, before.canUndo);
     assert.deepEqual (Object.keys (JSON.parse (written.at (-1))), ["B"]);
+    assert.deepEqual (announced, [], "said once the store has answered");
+    await settle();
     assert.deepEqual (announced, ["Preset deleted"]);
 
     model.loadPreset ("User", "B");

@@ -48,7 +48,10 @@ test ("bars rise at once, fall at 20 dB per 1.7 s with the step capped at 0.25 s
         }
     }
 
-    assert.ok (Math.abs (-4 - fall * 0.1 - -5.1765) < 1e-4);
+    // The return rate's own figure: -4 dB falling for 0.1 s toward -10 shows about -5.18 dB.
+    const intake = meters.createMeterIntake (0);
+    intake.take ({ input: side (-4) }, 0);
+    assert.equal (intake.take ({ input: side (-10) }, 0.1).bars.input.bar.toFixed (2), "-5.18");
 });
 
 test ("the first payload after a long pause counts as at most 0.25 s of fall", () =>

@@ -97,7 +97,7 @@ test ("the store answers only its key and starts from the initialisation datum",
 
     const { store, calls } = makeStore ("{}");
     assert.equal (store.get ("other"), null);
-    assert.equal (await store.set ("other", "{\"A\":{}}"), false);
+    assert.equal (await store.set ("other", "{\"A\":{}}"), "refused");
     assert.equal (store.get (native.STORE_KEY), "{}");
     assert.deepEqual (calls, []);
 });
@@ -120,7 +120,7 @@ test ("set sends put and del as exact JSON text, and nothing when the presets ar
     for (const [name, text, patch] of cases)
     {
         const { store, calls } = makeStore (start, "stored");
-        assert.equal (await store.set (key, text), true, name);
+        assert.equal (await store.set (key, text), "stored", name);
         assert.deepEqual (calls, patch === null ? [] : [["torvelPresets", patch]], name);
         assert.equal (store.get (key), text, name);
     }
@@ -141,14 +141,22 @@ test ("store text that is no object counts as empty; names the page never showed
     assert.deepEqual (calls, [["torvelPresets", "{\"put\":{},\"del\":[\"Keep\"]}"]]);
 });
 
-test ("set tells whether the editor stored the patch", async () =>
+test ("set tells whether the editor stored the patch, and when it could not read its file", async () =>
 {
     const next = "{\"A\":{}}";
-    assert.equal (await makeStore ("{}", "{\"A\":{}}").store.set ("quillon.torvel.presets.v1", next), true);
-    assert.equal (await makeStore ("{}", null).store.set ("quillon.torvel.presets.v1", next), false);
-    assert.equal (await makeStore ("{}", undefined).store.set ("quillon.torvel.presets.v1", next), false);
+    const replies = [
+        ["{\"A\":{}}", "stored"],
+        [{ error: "unreadable" }, "unreadable"],
+        [null, "refused"],
+        [undefined, "refused"],
+        [{ error: "other" }, "refused"],
+        [["unreadable"], "refused"]
+    ];
+
+    for (const [reply, outcome] of replies)
+        assert.equal (await makeStore ("{}", reply).store.set ("quillon.torvel.presets.v1", next), outcome, JSON.stringify (reply));
 
     const offline = native.createPresetStore (native.createCallLayer (undefined).call, false, undefined);
-    assert.equal (await offline.set ("quillon.torvel.presets.v1", next), false);
+    assert.equal (await offline.set ("quillon.torvel.presets.v1", next), "refused");
     assert.equal (offline.get ("quillon.torvel.presets.v1"), next, "the store keeps working in memory");
 });

@@ -1,9 +1,11 @@
 // Saving and deleting user presets, writing them to the store, and the reset to the opening
-// setting. Pure: the store comes in as `store(text)`, a promise of whether it took the text.
+// setting. Pure: the store comes in as `store(text)`, a promise of the write's outcome: "stored",
+// "unreadable" (the editor could not read its preset file and left it untouched) or "refused".
 
 const PRESET_STORE_KEY = "quillon.torvel.presets.v1";
 const SAVE_NAME_LIMIT = 50;
 const resetSession = { quality: "4×", linear: false, latency: false, smooth: false, bypass: false };
+const unreadableFileNote = "The preset file could not be read and was left untouched.";
 
 // Sets an own entry even for names such as "__proto__", which plain assignment would swallow.
 function putEntry (object, name, value)
@@ -27,22 +29,35 @@ function createUserPresets (model, store)
 {
     const book = model.book;
     let storeTook = null;
+    let unreadableTold = false;
 
     function announce (text)
     {
         model.hook ("announce", text);
     }
 
-    // Writes the whole user collection; resolves to whether the store took it.
+    // Writes the whole user collection; resolves to the outcome of the write.
     function remember ()
     {
         let pending;
 
         try { pending = Promise.resolve (store (userPresetsText (book.users))); }
-        catch (error) { pending = Promise.resolve (false); }
+        catch (error) { pending = Promise.resolve ("refused"); }
 
-        return pending.then (function (took) { storeTook = took === true; return storeTook; },
-                             function () { storeTook = false; return false; });
+        return pending.then (function (outcome) { storeTook = outcome === "stored"; return outcome; },
+                             function () { storeTook = false; return "refused"; });
+    }
+
+    // Says what a save or delete did: done on this device, or only for this session, and the
+    // first time the editor could not read its preset file, that it left the file untouched.
+    function announceOutcome (outcome, onDevice, forSession)
+    {
+        if (outcome === "stored")
+            return announce (onDevice);
+
+        const tellWhy = outcome === "unreadable" && ! unreadableTold;
+        unreadableTold = unreadableTold || tellWhy;
+        announce (tellWhy ? forSession + ". " + unreadableFileNote : forSession);
     }
 
     function saveError (name)
@@ -56,7 +71,7 @@ function createUserPresets (model, store)
         return null;
     }
 
-    // { error } for a refused name; otherwise { stored }, a promise of whether the store took it.
+    // { error } for a refused name; otherwise { stored }, a promise of whether the store stored it.
     function save (text, addaValues)
     {
         const name = presetName (text);
@@ -73,10 +88,14 @@ function createUserPresets (model, store)
 
         book.users.set (name, record);
         model.setReference ("User", name);
-        const stored = remember();
+        const written = remember();
         model.render();
 
-        stored.then (function (took) { announce (took ? "Preset saved on this device" : "Preset saved for this session"); });
+        const stored = written.then (function (outcome)
+        {
+            announceOutcome (outcome, "Preset saved on this device", "Preset saved for this session");
+            return outcome === "stored";
+        });
         return { stored: stored };
     }
 
@@ -87,7 +106,7 @@ function createUserPresets (model, store)
             return false;
 
         book.users.delete (name);
-        remember();
+        const written = remember();
 
         const ref = model.reference();
 
@@ -95,7 +114,7 @@ function createUserPresets (model, store)
             model.setReference ("Factory", book.factory.keys().next().value);
 
         model.render();
-        announce ("Preset deleted");
+        written.then (function (outcome) { announceOutcome (outcome, "Preset deleted", "Preset deleted for this session"); });
         return true;
     }
 

@@ -73,8 +73,22 @@ function presetPatch (oldObject, newObject)
     return { put: put, del: del };
 }
 
-// `set` resolves to true only when the editor stored the patch (its reply is the stored text)
-// or nothing needed storing; a void reply, or no editor at all, resolves to false.
+// What became of a write: the editor stored it (its reply is the stored text) or nothing needed
+// storing; the editor left its preset file untouched because it could not read it (its reply is
+// {"error": "unreadable"}); or it was refused otherwise (a void reply, or no editor at all).
+const STORED = "stored";
+const UNREADABLE = "unreadable";
+const REFUSED = "refused";
+
+function outcomeOf (reply)
+{
+    if (typeof reply === "string")
+        return STORED;
+
+    return isPlainObject (reply) && reply.error === UNREADABLE ? UNREADABLE : REFUSED;
+}
+
+// `set` resolves to the outcome of the write: STORED, UNREADABLE or REFUSED.
 function createPresetStore (call, available, initialDatum)
 {
     let text = storeTextFrom (initialDatum);
@@ -87,19 +101,16 @@ function createPresetStore (call, available, initialDatum)
     function set (key, newText)
     {
         if (key !== STORE_KEY)
-            return Promise.resolve (false);
+            return Promise.resolve (REFUSED);
 
         const nextText = String (newText);
         const patch = presetPatch (parseStoreText (text), parseStoreText (nextText));
         text = nextText;
 
         if (Object.keys (patch.put).length === 0 && patch.del.length === 0)
-            return Promise.resolve (available);
+            return Promise.resolve (available ? STORED : REFUSED);
 
-        return call ("torvelPresets", JSON.stringify (patch)).then (function (reply)
-        {
-            return typeof reply === "string";
-        });
+        return call ("torvelPresets", JSON.stringify (patch)).then (outcomeOf);
     }
 
     return { get: get, set: set };
@@ -107,5 +118,6 @@ function createPresetStore (call, available, initialDatum)
 
 if (typeof module === "object" && module.exports)
 {
-    module.exports = { STORE_KEY, parseStoreText, sameRecord, presetPatch, storeTextFrom, createPresetStore };
+    module.exports = { STORE_KEY, STORED, UNREADABLE, REFUSED, parseStoreText, sameRecord, presetPatch, storeTextFrom,
+                       createPresetStore };
 }

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "DryPathAllpass.h"
+#include "StageFrame.h"
+#include "dsp/Ramps.h"
+
+#include <cmath>
+#include <type_traits>
+
+namespace torvel
+{
+/** The frame every colour stage runs in, around the stage's own kernel
+    (Stage derives from ColourStage<Stage>). The stage provides
+    latencySamples (oversampled), its dry delay; prepareKernel ([hfCompensation]),
+    which designs for the frame's rate, takes what is pending and clears the
+    kernel; changePending(), applyPendingChange(), updateDerived (amount),
+    beginSample() and processSample (channel, input[, allpassedDry]), the wet
+    sample. Bond, halo and preamp also derive from DryPathAllpass and give
+    dryAllpassHz. Each stage's source file instantiates its frame, so its
+    kernel is compiled into the sample loop. */
+template <typename Stage>
+struct ColourStage : StageFrame
+{
+    /** Designs the stage for runningRateHz, clears its state and settles it
+        fully on or off on the controls it holds. Never allocates. */
+    void prepare (double runningRateHz, bool isOversampled, double hfCompensation) noexcept;
+
+    /** Runs the stage over count running-rate samples in place: the on/off
+        crossfade, pending changes applied at crossfade zero with cleared
+        state, the amount glide with its derived values, the dry delay, the
+        dry-path allpass and the Stereo, Mid or Side route around the kernel. */
+    void process (double* left, double* right, int count) noexcept;
+};
+
+template <typename Stage>
+void ColourStage<Stage>::prepare (double runningRateHz, bool isOversampled, double hfCompensation) noexcept
+{
+    auto& s = static_cast<Stage&> (*this);
+    s.prepareFrame (runningRateHz, isOversampled, Stage::latencySamples (isOversampled));
+    if constexpr (std::is_base_of_v<DryPathAllpass, Stage>)
+        s.prepareDryPath (Stage::dryAllpassHz, runningRateHz);
+    if constexpr (requires { s.prepareKernel (hfCompensation); })
+        s.prepareKernel (hfCompensation);
+    else
+        s.prepareKernel();
+    s.settle (Stage::amountCounts);
+}
+
+template <typename Stage>
+void ColourStage<Stage>::process (double* left, double* right, int count) noexcept
+{
+    auto& s = static_cast<Stage&> (*this);
+    constexpr bool hasAllpass = std::is_base_of_v<DryPathAllpass, Stage>;
+
+    const auto target = [&s]
+    {
+        const bool wanted = s.on && (! Stage::amountCounts || s.amount > 0.0);
+        return wanted && ! s.changePending() ? 1.0 : 0.0;
+    };
+    const auto kernel = [&s] (int channel, double x, double a)
+    {
+        if constexpr (hasAllpass)
+            return s.processSample (channel, x, a);
+        else
+            return s.processSample (channel, x);
+    };
+
+    s.crossfadeTarget = target();
+    if (s.crossfade == 0.0 && s.changePending())
+    {
+        s.applyPendingChange();
+        s.amountSmoothed = s.amountTarget = s.amount;
+        s.lastAmount = -1.0;
+        s.crossfadeTarget = target();
+    }
+
+    if (s.crossfade == 0.0 && s.crossfadeTarget == 0.0)
+    {
+        s.passThroughDry (left, right, count);
+        if constexpr (hasAllpass)
+            s.runIdle (left, right, count);
+        return;
+    }
+
+    s.amountTarget = s.amount;
+    for (int i = 0; i < count; ++i)
+    {
+        s.crossfade = rampToward (s.crossfade, s.crossfadeTarget, s.crossfadeStep);
+        const double c = s.crossfade;
+
+        s.amountSmoothed = s.amountTarget + (s.amountSmoothed - s.amountTarget) * s.amountPole;
+        if (std::abs (s.amountSmoothed - s.amountTarget) < 1.0e-12)
+            s.amountSmoothed = s.amountTarget;
+        if (s.amountSmoothed != s.lastAmount)
+        {
+            s.lastAmount = s.amountSmoothed;
+            s.updateDerived (s.amountSmoothed);
+        }
+        s.beginSample();
+
+        const double xL = left[i], xR = right[i];
+        const double dL = s.dryLeft.process (xL), dR = s.dryRight.process (xR);
+        double aL = dL, aR = dR;
+        if constexpr (hasAllpass)
+        {
+            aL = s.allpassLeft.process (dL);
+            aR = s.allpassRight.process (dR);
+            s.mixRecord[(size_t) i] = c;
+        }
+
+        if (s.route == 0)
+        {
+            left[i] = dL + c * (aL - dL) + c * kernel (0, xL, aL);
+            right[i] = dR + c * (aR - dR) + c * kernel (1, xR, aR);
+        }
+        else
+        {
+            const double sign = s.route == 1 ? 1.0 : -1.0;
+            const double w = c * kernel (0, 0.5 * (xL + sign * xR), 0.5 * (aL + sign * aR));
+            left[i] = dL + c * (aL - dL) + w;
+            right[i] = dR + c * (aR - dR) + sign * w;
+        }
+    }
+}
+} // namespace torvel

@@ -1,0 +1,83 @@
+#include "DryBlend.h"
+
+#include <algorithm>
+
+namespace torvel
+{
+void DryBlend::setParameters (const EngineSettings& settings) noexcept
+{
+    trimGain.target = gainFromDecibels (settings.trim);
+    blendGain.target = std::clamp (settings.blend, 0.0, 1.0);
+}
+
+void DryBlend::prepare (double runningRateHz, bool isOversampled) noexcept
+{
+    for (auto& line : chainAlign)
+    {
+        line.delay = ColourChain::latencySamples (isOversampled);
+        line.clear();
+    }
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        dryAllpass[channel * 3 + 0].designAllpass (BondStage::dryAllpassHz, runningRateHz);
+        dryAllpass[channel * 3 + 1].designAllpass (HaloStage::dryAllpassHz, runningRateHz);
+        dryAllpass[channel * 3 + 2].designAllpass (PreampStage::dryAllpassHz, runningRateHz);
+    }
+    for (auto& allpass : dryAllpass)
+        allpass.clear();
+
+    trimGain.pole = blendGain.pole = onePolePole (0.02, runningRateHz);
+    trimGain.settle (trimGain.target);
+    blendGain.settle (blendGain.target);
+}
+
+void DryBlend::capture (const double* left, const double* right, int count) noexcept
+{
+    std::copy (left, left + count, dryLeft.begin());
+    std::copy (right, right + count, dryRight.begin());
+}
+
+void DryBlend::process (double* left, double* right, int count, const ColourChain& chain) noexcept
+{
+    matchChain (count, chain);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double trim = trimGain.next();
+        const double blend = blendGain.next();
+        const double dryL = dryLeft[(size_t) i];
+        const double dryR = dryRight[(size_t) i];
+        left[i] = dryL + (left[i] * trim - dryL) * blend;
+        right[i] = dryR + (right[i] * trim - dryR) * blend;
+    }
+}
+
+void DryBlend::matchChain (int count, const ColourChain& chain) noexcept
+{
+    // One pass per sample keeps the six filter recursions overlapping.
+    const bool aligned = chainAlign[0].delay != 0;
+    const double* mixes[3] = { chain.bond.mixRecord.data(), chain.halo.mixRecord.data(), chain.preamp.mixRecord.data() };
+
+    for (int i = 0; i < count; ++i)
+    {
+        double l = dryLeft[(size_t) i];
+        double r = dryRight[(size_t) i];
+        if (aligned)
+        {
+            l = chainAlign[0].process (l);
+            r = chainAlign[1].process (r);
+        }
+
+        for (size_t pass = 0; pass < 3; ++pass)
+        {
+            const double m = mixes[pass][i];
+            l += (dryAllpass[pass].process (l) - l) * m;
+            r += (dryAllpass[3 + pass].process (r) - r) * m;
+        }
+
+        dryLeft[(size_t) i] = l;
+        dryRight[(size_t) i] = r;
+    }
+}
+} // namespace torvel

@@ -1,0 +1,1 @@
+window.TorvelKnobRenderer = Object.freeze ({ make: makeKnobRenderer });
