@@ -129,18 +129,12 @@ async function wheel (session)
     const timing = await page.evaluate (() => new Promise ((resolve) =>
     {
         const target = document.querySelector ("[data-layer=heat-cap]");
-        const steps = [];
-        const stopState = window.Torvel.subscribe ((s) =>
-        {
-            if (steps.length === 0 || steps[steps.length - 1][1] !== s.v.heat)
-                steps.push ([performance.now(), s.v.heat]);
-        });
+        const steps = [];   // [time of the wheel event, heat after it] for each event that stepped
         const stopGesture = window.Torvel.onGesture ((g) =>
         {
             if (g.phase !== "end")
                 return;
 
-            stopState();
             stopGesture();
             resolve ({ steps, end: performance.now() });
         });
@@ -151,15 +145,21 @@ async function wheel (session)
             while (performance.now() < start + i * 5)
                 ;
 
+            const before = window.Torvel.getState().v.heat;
+            const at = performance.now();
             target.dispatchEvent (new WheelEvent ("wheel", { deltaY: -100, bubbles: true, cancelable: true }));
+            const after = window.Torvel.getState().v.heat;
+
+            if (after !== before)
+                steps.push ([at, after]);
         }
     }));
 
-    const values = timing.steps.slice (1).map ((s) => s[1]);
-    assert.ok (values.length >= 2 && values.length <= 4, "steps: " + JSON.stringify (values));
+    const values = timing.steps.map ((s) => s[1]);
+    assert.ok (values.length >= 2 && values.length <= 4, "steps: " + JSON.stringify (timing.steps));
     assert.equal ((await state (page)).v.heat, 46 + values.length);
     const lastStep = timing.steps[timing.steps.length - 1][0];
-    assert.ok (timing.end - lastStep >= 345 && timing.end - lastStep < 600, "closed " + (timing.end - lastStep) + " ms after the last step");
+    assert.ok (timing.end - lastStep >= 349 && timing.end - lastStep < 600, "closed " + (timing.end - lastStep) + " ms after the last step");
 
     const gestures = callsSince (session, mark).filter ((c) => c[0] === "torvelGesture");
     assert.deepEqual (gestures, [["torvelGesture", "begin", "heat"], ["torvelGesture", "end", "heat"]]);
