@@ -7,6 +7,8 @@
 #include "BenchSignals.h"
 #include "../tests/support/DspEngineTestAccess.h"
 
+#include "ThreadCpuClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -83,7 +85,7 @@ void addaSideBySide (benchmark::State& state)
     auto& limiter = DspEngineTestAccess::limiter (*yardstick.engine);
     limiter.target = 0.9886;
 
-    using Clock = std::chrono::steady_clock;
+    using Clock = torvel::bench::ThreadCpuClock;
     Clock::duration limiterTime {}, slamTime[3] {}, sectionTime[3] {};
     for (auto _ : state)
     {

@@ -16,6 +16,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "ThreadCpuClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -94,7 +96,7 @@ struct Case
     double rate = baseRate;
     bool silent = false;
     juce::AudioBuffer<float> buffer { 2, hostBlock };
-    std::chrono::steady_clock::duration time {};
+    torvel::bench::ThreadCpuClock::duration time {};
 
     Case (std::string caseName, std::function<void (torvel::Processor&)> setUp, double sampleRate = baseRate, bool silence = false)
         : name (std::move (caseName)), rate (sampleRate), silent (silence)
@@ -195,7 +197,7 @@ void ChainCost (benchmark::State& state)
 
     auto cases = makeCases();
 
-    using Clock = std::chrono::steady_clock;
+    using Clock = torvel::bench::ThreadCpuClock;
     Clock::duration referenceTime {};
     for (auto _ : state)
     {

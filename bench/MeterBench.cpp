@@ -6,6 +6,8 @@
 #include "metering/LevelMeter.h"
 #include "output/TruePeakLimiter.h"
 
+#include "ThreadCpuClock.h"
+
 #include <benchmark/benchmark.h>
 #include <ebur128.h>
 
@@ -124,7 +126,7 @@ void sideBySide (benchmark::State& state)
     auto* st = ebur128_init (2, (unsigned long) sampleRate, EBUR128_MODE_S | EBUR128_MODE_TRUE_PEAK);
     std::vector<double> left (chunk), right (chunk);
 
-    using Clock = std::chrono::steady_clock;
+    using Clock = torvel::bench::ThreadCpuClock;
     Clock::duration meterTime {}, libraryTime {}, limiterTime {};
     for (auto _ : state)
     {

@@ -20,6 +20,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "ThreadCpuClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -200,7 +202,7 @@ void BM_RoundTripFrameworkFir (benchmark::State& state)
     same with the x86-64 baseline kernels. */
 void BM_RoundTripIirSideBySide (benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
+    using Clock = torvel::bench::ThreadCpuClock;
     constexpr int factors[] = { 2, 4, 8 };
     const auto kernels = torvel::halfband::available();
     std::vector<std::unique_ptr<torvel::IirOversampler>> own;

@@ -23,17 +23,17 @@ import tempfile
 # Stage name -> symbols whose inclusive time is that stage's cost. A symbol
 # listed here must not call another listed one (no double counting).
 STAGES = [
-    ("oversampler up", [r"IirOversampler::upsample", r"FirOversampler::upsample"]),
-    ("oversampler down", [r"IirOversampler::downsample", r"FirOversampler::downsample"]),
-    ("body", [r"runColourStage<torvel::BodyStage>"]),
-    ("bond", [r"runColourStage<torvel::BondStage>"]),
-    ("foundation", [r"runColourStage<torvel::FoundationStage>"]),
-    ("spread", [r"runColourStage<torvel::SpreadStage>"]),
-    ("halo", [r"runColourStage<torvel::HaloStage>"]),
-    ("silk", [r"runColourStage<torvel::SilkStage>"]),
-    ("preamp", [r"runColourStage<torvel::PreampStage>"]),
+    ("oversampler up", [r"IirOversampler::upsampleBoth", r"FirOversampler::upsample"]),
+    ("oversampler down", [r"IirOversampler::downsampleBoth", r"FirOversampler::downsample"]),
+    ("body", [r"ColourStage<torvel::BodyStage>::process"]),
+    ("bond", [r"ColourStage<torvel::BondStage>::process"]),
+    ("foundation", [r"ColourStage<torvel::FoundationStage>::process"]),
+    ("spread", [r"ColourStage<torvel::SpreadStage>::process"]),
+    ("halo", [r"ColourStage<torvel::HaloStage>::process"]),
+    ("silk", [r"ColourStage<torvel::SilkStage>::process"]),
+    ("preamp", [r"ColourStage<torvel::PreampStage>::process"]),
     ("bass shelf", [r"BassShelf::process"]),
-    ("dry copy (chain delay, allpasses)", [r"DspEngine::matchDryCopy"]),
+    ("dry copy (chain delay, allpasses)", [r"DryBlend::capture", r"DryBlend::process"]),
     ("width and mono", [r"WidthMonoStage::process"]),
     ("converter drive", [r"ConverterDrive::process\b"]),
     ("soft saturation", [r"SoftSaturation::process"]),
@@ -42,7 +42,7 @@ STAGES = [
     ("true-peak limiter", [r"TruePeakLimiter::process"]),
     ("dither", [r"Ditherer::process"]),
     ("meters", [r"LevelMeter::process"]),
-    ("latency alignment, fades", [r"DspEngine::alignToLatency"]),
+    ("latency alignment, fades", [r"OutputAlignment::process"]),
 ]
 TOTAL = r"Processor::processSamples<float>"
 

@@ -106,4 +106,4 @@ async function accessibilityFailures (widths, viewNames)
 const breakpointWidths = [1366, 1100, 900, 700, 480, 340];
 const dialogViews = Object.keys (views).slice (2);
 
-module.exports = { accessibilityFailures, breakpointWidths, dialogViews };
+module.exports = { accessibilityFailures, breakpointWidths, dialogViews, wcagTags, undecided, describe };

@@ -33,10 +33,11 @@ function startFaceplate ()
     const art = {};
     let initialized = false;
     let pendingFrame = null;
+    const slotXs = chainSlotXs (layerOf);
 
     const drawFrame = createFrameDrawer ({
         layers: manifest.layers, layerOf: layerOf, art: art, knobs: knobs, derived: createDerivedPictures(),
-        slotXs: chainSlotXs (layerOf), shared: shared
+        slotXs: slotXs, shared: shared
     });
 
     function redraw ()
@@ -81,7 +82,7 @@ function startFaceplate ()
     Promise.all (decoded.concat ([knobs.prepare (loadImage)])).then (function ()
     {
         initialized = true;
-        skinHotspots.build();
+        skinHotspots.build ({ layerOf: layerOf, slotXs: slotXs, shared: shared, redraw: redraw });
         drawFrame (context);
         root.setAttribute ("data-ready", "true");
     }).catch (function (error)

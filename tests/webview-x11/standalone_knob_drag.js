@@ -1,0 +1,217 @@
+"use strict";
+// The real standalone program under a virtual display, played with real X input: a drag on the
+// heat knob's hotspot moves the processor's heat parameter and the faceplate redraws. The drag
+// goes far past the top and comes back 40 px, so heat ends at 75 (100 - 40 × 100 / 160) whatever
+// it started at. The processor's value is read from the state the program saves when its window
+// is closed by its close button.
+//   node standalone_knob_drag.js APP SCREENSHOT_TOOL OUTPUT_FOLDER   (on an X display)
+const assert = require ("node:assert/strict");
+const fs = require ("fs");
+const os = require ("os");
+const path = require ("path");
+const { spawn, execFileSync } = require ("child_process");
+const { readPng } = require ("../page/harness/png-pixels.js");
+
+const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
+const sleep = (ms) => new Promise ((resolve) => setTimeout (resolve, ms));
+const xdotool = (...args) => execFileSync ("xdotool", args.map (String), { encoding: "utf8" }).trim();
+
+// The middle of the heat knob's copper cap, and its scale, in plate pixels.
+const heatCap = { x: 162, y: 536, width: 110, height: 110 };
+const heatScale = { x: 61, y: 422, width: 316, height: 336 };
+
+// The framework's MemoryBlock text: the byte count, ".", then six bits a character, lowest first.
+function fromFrameworkBase64 (text)
+{
+    const alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    const dot = text.indexOf (".");
+    const bytes = Buffer.alloc (Number (text.slice (0, dot)));
+    const chars = text.slice (dot + 1);
+
+    for (let i = 0; i < chars.length; ++i)
+    {
+        const value = alphabet.indexOf (chars[i]);
+
+        for (let b = 0; b < 6; ++b)
+        {
+            const bit = i * 6 + b;
+
+            if ((value >> b) & 1 && (bit >> 3) < bytes.length)
+                bytes[bit >> 3] |= 1 << (bit & 7);
+        }
+    }
+
+    return bytes;
+}
+
+// The saved plug-in state's heat: the settings file's filterState holds the binary XML (an
+// 8-byte header, then the text).
+function savedHeat (home)
+{
+    const settings = fs.readFileSync (path.join (home, ".config", "TORVEL.settings"), "utf8");
+    const state = /name="filterState" val="([^"]+)"/.exec (settings);
+    assert.ok (state, "the program saved its state:\n" + settings);
+    const xml = fromFrameworkBase64 (state[1]).subarray (8).toString ("utf8");
+    const heat = /<PARAM id="heat" value="([^"]+)"/.exec (xml);
+    assert.ok (heat, "heat in the saved state");
+    return Number (heat[1]);
+}
+
+// The web view's window: the helper's plug, at its place on the screen.
+function webViewBox ()
+{
+    const tree = execFileSync ("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
+
+    for (const line of tree.split ("\n"))
+    {
+        const m = /"torvel-webview-helper": \(.*\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)/.exec (line);
+
+        if (m && Number (m[1]) > 100)
+            return { width: Number (m[1]), height: Number (m[2]), x: Number (m[3]), y: Number (m[4]) };
+    }
+
+    return null;
+}
+
+// A plate box on the screen: the page shows the plate at the web view's width, centred.
+function onScreen (view, box)
+{
+    const scale = Math.min (view.width / 1586, view.height / 992);
+    const left = view.x + (view.width - 1586 * scale) / 2, top = view.y + (view.height - 992 * scale) / 2;
+    return { x: Math.round (left + box.x * scale), y: Math.round (top + box.y * scale),
+             width: Math.round (box.width * scale), height: Math.round (box.height * scale) };
+}
+
+// Writes the screen to a PNG in the output folder; false when there is no screenshot. (The tool
+// also judges a region against a plain colour: its verdict is not needed here.)
+function screenshot (name, box)
+{
+    try
+    {
+        execFileSync (screenshotTool, [name, "000000", box.x, box.y, box.width, box.height].map (String), { cwd: outputDir, stdio: "pipe" });
+        return true;
+    }
+    catch (error)
+    {
+        return error.status === 1;
+    }
+}
+
+function distinctColours (file, box)
+{
+    const picture = readPng (path.join (outputDir, file));
+    const colours = new Set();
+
+    for (let y = box.y; y < box.y + box.height; y += 2)
+        for (let x = box.x; x < box.x + box.width; x += 2)
+            colours.add (picture.at (x, y).join (","));
+
+    return colours.size;
+}
+
+function changedPixels (before, after, box)
+{
+    const a = readPng (path.join (outputDir, before)), b = readPng (path.join (outputDir, after));
+    let changed = 0;
+
+    for (let y = box.y; y < box.y + box.height; ++y)
+        for (let x = box.x; x < box.x + box.width; ++x)
+            if (a.at (x, y).some ((v, i) => v !== b.at (x, y)[i]))
+                ++changed;
+
+    return changed;
+}
+
+async function until (what, test, seconds)
+{
+    const deadline = Date.now() + seconds * 1000;
+
+    while (Date.now() < deadline)
+    {
+        const result = test();
+
+        if (result)
+            return result;
+
+        await sleep (200);
+    }
+
+    throw new Error (what + " within " + seconds + " s");
+}
+
+async function main ()
+{
+    fs.mkdirSync (outputDir, { recursive: true });
+    const home = fs.mkdtempSync (path.join (os.tmpdir(), "torvel-knob-drag-home-"));
+    const log = fs.openSync (path.join (outputDir, "program.log"), "w");
+    const program = spawn (app, [], { env: Object.assign ({}, process.env, { HOME: home, XDG_CONFIG_HOME: "" }), stdio: ["ignore", log, log] });
+    const exited = new Promise ((resolve) => program.on ("exit", (code) => resolve (code)));
+
+    try
+    {
+        const window = await until ("no TORVEL window appeared",
+                                    () => { try { return xdotool ("search", "--onlyvisible", "--name", "^TORVEL$").split ("\n")[0]; } catch (e) { return null; } }, 30);
+        // Drawn: the heat cap shows a picture, not one plain colour (the web view's own ground,
+        // the editor's or the plate canvas's before its first frame). The web view is looked for
+        // afresh each time: the window may still move while the program starts.
+        let view = null, cap = null;
+        const drawn = () =>
+        {
+            view = webViewBox();
+            cap = view && onScreen (view, heatCap);
+            return cap !== null && screenshot ("knob-drag-before.png", cap) && distinctColours ("knob-drag-before.png", cap) >= 40;
+        };
+
+        await until ("the faceplate never drew", drawn, 120).catch ((error) =>
+        {
+            throw new Error (error.message + "; the heat cap looked for at " + JSON.stringify (cap) + ", the web view at " + JSON.stringify (view));
+        });
+        await sleep (500);
+        screenshot ("knob-drag-before.png", cap);
+        const scale = onScreen (view, heatScale);
+
+        const x = cap.x + Math.round (cap.width / 2), y = cap.y + Math.round (cap.height / 2);
+        xdotool ("mousemove", x, y);
+        xdotool ("mousedown", 1);
+
+        // Paced like a hand, so that the engine delivers every move before the release.
+        for (const dy of [20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300, 280, 260])
+        {
+            xdotool ("mousemove", x, y - dy);
+            await sleep (30);
+        }
+
+        await sleep (200);
+        xdotool ("mouseup", 1);
+        xdotool ("mousemove", view.x + 5, view.y + 5);
+        await sleep (1500);
+        screenshot ("knob-drag-after.png", cap);
+
+        const changed = changedPixels ("knob-drag-before.png", "knob-drag-after.png", scale);
+        assert.ok (changed > 2000, "the heat knob redrew: " + changed + " pixels changed");
+
+        // The window's own close button, drawn by the framework at the right of its title bar.
+        const frame = Object.fromEntries (xdotool ("getwindowgeometry", "--shell", window).split ("\n").map ((l) => l.split ("=")));
+        xdotool ("mousemove", Number (frame.X) + Number (frame.WIDTH) - 22, Number (frame.Y) + 13);
+        await sleep (200);
+        xdotool ("click", 1);
+        const code = await Promise.race ([exited, sleep (20000).then (() => "still running")]);
+        assert.equal (code, 0, "the program quit after its window was closed");
+        assert.equal (savedHeat (home), 75, "the processor's heat after the drag");
+        console.log ("heat 75 saved, " + changed + " pixels of the heat knob redrawn");
+    }
+    finally
+    {
+        if (program.exitCode === null)
+            program.kill ("SIGKILL");
+
+
+        fs.rmSync (home, { recursive: true, force: true });
+    }
+}
+
+main().catch ((error) =>
+{
+    console.error (error);
+    process.exit (1);
+});
