@@ -57,7 +57,8 @@ bool HelperChannel::start (const juce::File& program)
 
     child = pid;
     socket = ends[0];
-    reader = std::thread ([this, readSocket = socket] { readLoop (readSocket); });
+    // The reader's own reference: it never reads the member stop() resets.
+    reader = std::thread (&HelperChannel::readLoop, socket, std::weak_ptr<Inbox> (inbox));
     return true;
 }
 
@@ -89,10 +90,9 @@ void HelperChannel::send (const Frame& frame)
     }
 }
 
-void HelperChannel::readLoop (int readSocket)
+void HelperChannel::readLoop (int readSocket, std::weak_ptr<Inbox> weakInbox)
 {
     FrameDecoder decoder;
-    std::weak_ptr<Inbox> weakInbox = inbox;
     char buffer[65536];
 
     for (;;)
@@ -123,7 +123,8 @@ void HelperChannel::readLoop (int readSocket)
 
 void HelperChannel::stop()
 {
-    // Frames already posted find no inbox and are dropped.
+    // Frames already posted, and any the reader posts before it ends, find no
+    // inbox and are dropped.
     inbox.reset();
 
     if (socket >= 0)

@@ -14,7 +14,11 @@ namespace torvel::web
 
 /** The running web view helper program and the socket to it. A reader thread
     decodes the helper's frames and posts each one to the message thread, in
-    arrival order; frames posted after the channel is gone are dropped. */
+    arrival order; frames posted after the channel is gone are dropped.
+
+    The reader touches nothing of the channel: it gets its socket and a weak
+    reference to the inbox when it starts, and the channel joins it before it
+    closes that socket or goes away. */
 class HelperChannel
 {
 public:
@@ -23,7 +27,8 @@ public:
     /** onFrame runs on the message thread. */
     explicit HelperChannel (FrameHandler onFrame);
 
-    /** Asks the helper to quit, stops the reader and reaps the helper. */
+    /** Asks the helper to quit, stops the reader and reaps the helper; returns
+        only once the reader has ended. */
     ~HelperChannel();
 
     /** Starts the program with the channel as its descriptor 3. False when
@@ -41,7 +46,7 @@ private:
         FrameHandler handler;
     };
 
-    void readLoop (int readSocket);
+    static void readLoop (int readSocket, std::weak_ptr<Inbox> inbox);
     void stop();
 
     std::shared_ptr<Inbox> inbox;

@@ -45,7 +45,11 @@ juce::MemoryBlock join (std::initializer_list<juce::MemoryBlock> parts)
 juce::MemoryBlock filler (size_t size, char c = 'c')
 {
     juce::MemoryBlock block (size);
-    block.fillWith ((juce::uint8) c);
+
+    // An empty block has no data: filling it would hand memset a null pointer.
+    if (size > 0)
+        block.fillWith ((juce::uint8) c);
+
     return block;
 }
 

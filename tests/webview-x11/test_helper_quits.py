@@ -1,0 +1,88 @@
+"""The web view helper, driven over its channel as the plug-in drives it, loads a
+page from the provider, passes on the page's message, and then quits by itself
+with status 0, both on a quit frame and when the channel closes. The plug-in
+gives it only a moment before ending it, so this is where the helper's whole
+life, its exit included, runs to the end (and, in sanitizer builds, where its
+leaks are checked). Runs itself under a virtual display.
+Usage: test_helper_quits.py <helper executable>"""
+import os
+import socket
+import struct
+import subprocess
+import sys
+
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+CHANNEL_FD = 3
+
+# Frame kinds, as the channel numbers them.
+NAVIGATE, RESOURCE_FOUND, ALLOW_NAVIGATION, QUIT = 2, 4, 6, 8
+PLUG_READY, PAGE_MESSAGE, RESOURCE_REQUEST, NAVIGATION_REQUEST, LOAD_FINISHED = 64, 65, 66, 67, 69
+
+PAGE = b"<html><body><script>window.webkit.messageHandlers.__juce__.postMessage('page up')</script></body></html>"
+
+
+def encode(kind, request=0, body=b""):
+    return struct.pack("<IBI", 5 + len(body), kind, request) + body
+
+
+class Channel:
+    def __init__(self, end):
+        self.end, self.pending = end, b""
+
+    def next_frame(self):
+        while len(self.pending) < 4 or len(self.pending) < 4 + struct.unpack_from("<I", self.pending)[0]:
+            data = self.end.recv(65536)
+            assert data, "the helper closed the channel"
+            self.pending += data
+        size = struct.unpack_from("<I", self.pending)[0]
+        kind, request = struct.unpack_from("<BI", self.pending, 4)
+        body, self.pending = self.pending[9:4 + size], self.pending[4 + size:]
+        return kind, request, body
+
+
+def run_helper(helper, ending):
+    ours, theirs = socket.socketpair()
+    ours.settimeout(60)  # sanitizer builds start slowly
+    os.dup2(theirs.fileno(), 100, inheritable=True)
+    program = subprocess.Popen([helper, "--channel-fd", str(CHANNEL_FD)], close_fds=False,
+                               preexec_fn=lambda: os.dup2(100, CHANNEL_FD))
+    os.close(100)
+    theirs.close()
+    try:
+        channel, seen = Channel(ours), set()
+        ours.sendall(encode(NAVIGATE, body=b"juce://juce.backend/index.html"))
+
+        while not {PLUG_READY, PAGE_MESSAGE, LOAD_FINISHED} <= seen:
+            kind, request, body = channel.next_frame()
+            seen.add(kind)
+            if kind == NAVIGATION_REQUEST:
+                ours.sendall(encode(ALLOW_NAVIGATION, request))
+            elif kind == RESOURCE_REQUEST:
+                assert body == b"/index.html", body
+                ours.sendall(encode(RESOURCE_FOUND, request, b"text/html\0" + PAGE))
+            elif kind == PAGE_MESSAGE:
+                assert body == b"page up", body
+
+        if ending == "quit frame":
+            ours.sendall(encode(QUIT))
+        else:
+            ours.close()
+        status = program.wait(timeout=60)
+        assert status == 0, f"the helper ended with status {status} after a {ending}"
+        print(f"ok: the helper loaded the page and quit by itself after a {ending}")
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
+def main():
+    if sys.argv[1] != "--on-display":
+        runner = os.path.join(SUPPORT, "under_xvfb.sh")
+        os.execv(runner, [runner, sys.executable, os.path.abspath(__file__), "--on-display", sys.argv[1]])
+    for ending in ("quit frame", "closed channel"):
+        run_helper(sys.argv[2], ending)
+
+
+if __name__ == "__main__":
+    main()
