@@ -44,7 +44,7 @@ function checkRawText (text, elementName, what)
 // scope too, before its own files: the AD/DA screen draws its knobs and lights its keys with the
 // faceplate's own arithmetic.
 const sharedModuleFiles = {
-    adda: ["knobs/10-dial-geometry.js", "knobs/20-track.js", "knobs/30-needle.js", "skin/30-pixel-recipes.js"]
+    adda: ["knobs/10-dial-geometry.js", "knobs/20-track.js", "knobs/30-needle.js", "knobs/40-dial-cache.js", "skin/30-pixel-recipes.js"]
 };
 
 function withNewline (text)

@@ -11,41 +11,45 @@ const { withPage } = require ("../harness/index.js");
 const answered = { torvelHello: () => null, torvelView: () => true, torvelSetParam: () => true, torvelGesture: () => true };
 const options = { viewport: { width: 1586, height: 992 }, replies: answered, beforeLoad: installScreenProbe };
 
-// Counts animation frames the page asks for, and records the needle rotations and the
-// characters each frame of the screen's canvas writes.
+// Counts animation frames the page asks for, and records, per canvas other than the plate's
+// (the screen draws each part into a canvas of its own), the last rotation and the characters
+// written since the canvas was last cleared.
 function installScreenProbe (page)
 {
     return page.addInitScript (() =>
     {
-        const probe = { frames: 0, rotations: [], text: "" };
+        const rotations = new Map();
+        const texts = new Map();
+        const probe = {
+            frames: 0,
+            needles: () => [...rotations.values()],
+            text: () => [...texts.values()].join ("|")
+        };
         window.__adda = probe;
         const request = window.requestAnimationFrame.bind (window);
         window.requestAnimationFrame = (callback) => { probe.frames += 1; return request (callback); };
+        const screenCanvas = (context) => context.canvas.id !== "plateCanvas";
+        const prototype = CanvasRenderingContext2D.prototype;
+        const rotate = prototype.rotate, clear = prototype.clearRect, fillText = prototype.fillText;
 
-        const rotate = CanvasRenderingContext2D.prototype.rotate;
-        CanvasRenderingContext2D.prototype.rotate = function (radians)
+        prototype.rotate = function (radians)
         {
-            if (this.canvas.id === "addaCanvas")
-                probe.rotations.push (radians * 180 / Math.PI);
+            if (screenCanvas (this))
+                rotations.set (this.canvas, radians * 180 / Math.PI);
             return rotate.call (this, radians);
         };
 
-        const clear = CanvasRenderingContext2D.prototype.clearRect;
-        CanvasRenderingContext2D.prototype.clearRect = function (...args)
+        prototype.clearRect = function (...args)
         {
-            if (this.canvas.id === "addaCanvas")
-            {
-                probe.rotations = [];
-                probe.text = "";
-            }
+            if (screenCanvas (this))
+                texts.set (this.canvas, "");
             return clear.apply (this, args);
         };
 
-        const fillText = CanvasRenderingContext2D.prototype.fillText;
-        CanvasRenderingContext2D.prototype.fillText = function (text, ...rest)
+        prototype.fillText = function (text, ...rest)
         {
-            if (this.canvas.id === "addaCanvas")
-                probe.text += text;
+            if (screenCanvas (this))
+                texts.set (this.canvas, (texts.get (this.canvas) || "") + text);
             return fillText.call (this, text, ...rest);
         };
     });
@@ -147,7 +151,7 @@ test ("values() and restore: bits and dither stay out; switches, choices and ran
 
         await openScreen (session);
         await page.waitForTimeout (100);
-        assert.ok ((await page.evaluate (() => window.__adda.text)).includes ("1.23"), "the width display shows 1.23");
+        assert.ok ((await page.evaluate (() => window.__adda.text())).includes ("1.23"), "the width display shows 1.23");
     });
 });
 
@@ -342,26 +346,26 @@ test ("needles settle at the table's angles; the status and limiter displays rea
         await ready (page);
         await openScreen (session);
         await page.evaluate (() => window.TorvelAdda.restore ({ adda: 1 }));
-        const needleAngles = () => page.evaluate (() => window.__adda.rotations.slice (-2));
+        const needleAngles = () => page.evaluate (() => window.__adda.needles());
 
         for (const [elop, fet, angles] of [[8, 25, [-7.445, -60.06]], [-3, 0, [59.97, 59.97]]])
         {
             await session.emit ("torvelMeters", { elopNeedle: elop, fetNeedle: fet, ceiling: 1.26, latency: 100, rate: 44100, factor: 4 });
             const settled = await page.waitForFunction ((angles) =>
             {
-                const drawn = window.__adda.rotations.slice (-2);
+                const drawn = window.__adda.needles();
                 return drawn.length === 2 && drawn.every ((a, i) => Math.abs (a - angles[i]) < 0.05);
             }, angles, { timeout: 5000 }).then (() => true, () => false);
             assert.ok (settled, elop + " / " + fet + " dB: " + await needleAngles());
         }
 
-        const text = await page.evaluate (() => window.__adda.text);
+        const text = await page.evaluate (() => window.__adda.text());
         assert.ok (text.includes ("176 kHz INTERNAL \u00b7 2.27 ms"), text);
         assert.ok (text.includes ("\u22121.3 dB"), "limiter reduction");
 
         await session.emit ("torvelMeters", { input: null });
         await page.waitForTimeout (300);
-        const empty = await page.evaluate (() => window.__adda.text);
+        const empty = await page.evaluate (() => window.__adda.text());
         assert.ok (empty.includes ("48 kHz INTERNAL \u00b7 0.00 ms") && empty.includes ("1\u00d7 \u00b7 32-bit float"), empty);
     });
 });

@@ -149,52 +149,142 @@ function valueTextOf (id)
     return addaValueText (ADDA_PARAM_BY_ID[id], addaState.values[id]);
 }
 
-function drawConverter (context, pictures, active)
+// What never changes: the chassis, the panels and the printed labels and lines. Their many
+// shadowed letters are drawn once into the screen's backdrop.
+function drawBackdrop (context, pictures)
 {
-    drawDisplay (context, pictures.display, 62, 332, 115, 46, "INPUT", valueTextOf ("adda_input"));
-    drawDisplay (context, pictures.display, 253, 332, 115, 46, "DRIVE", valueTextOf ("adda_drive"));
+    context.drawImage (pictures.chassis, 0, SCREEN_TOP_ON_PLATE, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    ADDA_PANELS.forEach (function (panel) { drawPanel (context, panel, pictures); });
+
     hairline (context, 47, 382, 530, 0.55);
     label (context, "SOFT SATURATION", 214.5, 530, { size: 11, colour: "#cbbfa7" });
 
-    if (active)
-        drawDisplay (context, pictures.display, 42, 624, 345, 58, "CONVERTER", converterStatusText (addaState.meters));
-    else
-        drawDisplay (context, pictures.display, 42, 624, 345, 58, "CONVERTER OUT", "PRESS CONVERTER IN", false);
-}
-
-function drawCompressor (context, pictures)
-{
-    ADDA_METERS.forEach (function (meter) { drawGrMeter (context, meter, addaState.needles[meter.key], pictures); });
     label (context, "ELOP  \u00b7  OPTICAL", 585, 248, { size: 12 });
     label (context, "FET  \u00b7  LIMITER", 900, 248, { size: 12 });
     hairline (context, 467, 705, 264, 0.6);
     hairline (context, 780, 1018, 264, 0.6);
     verticalRule (context, 742, 246, 534);
-    drawDisplay (context, pictures.display, 673, 668, 138, 48, "OUTPUT", valueTextOf ("slam_output"));
-    drawDisplay (context, pictures.display, 831, 668, 138, 48, "RELEASE", valueTextOf ("slam_release"));
-
-    [["slam_elop_thr", 585], ["slam_fet_thr", 900]].forEach (function (threshold)
+    [585, 900].forEach (function (x)
     {
-        const x = threshold[1];
         spacedText (context, "THRESHOLD", x - 8, 418, { size: 9.5, tracking: 0.16, colour: "#b8ac96", align: "right" });
-        spacedText (context, valueTextOf (threshold[0]), x + 2, 418, { size: 13, tracking: 0.04, colour: AMBER_TEXT, align: "left" });
     });
-
     label (context, "SC", 505, 503, { size: 10, align: "right" });
     label (context, "ATTACK", 822, 503, { size: 10, align: "right" });
+
+    hairline (context, 1103, 1538, 298, 0.55);
+    label (context, "CEILING", 1320.5, 318);
+    label (context, "BITS", 1207, 594, { size: 9.5, colour: "#a89d89" });
+    label (context, "DITHER", 1428, 594, { size: 9.5, colour: "#a89d89" });
+}
+
+// Every part of the screen is drawn into a picture of its own and kept while its look stays
+// the same: shadowed letters and blurred needles are slow on WebKitGTK's software canvas, and
+// a frame then only redraws what moved.
+const drawPart = createDialCache();
+
+function part (context, id, key, x, y, w, h, margin, draw)
+{
+    drawPart (context, id, key, { x: x - margin, y: y - margin, width: w + 2 * margin, height: h + 2 * margin }, draw);
+}
+
+function displayPart (context, pictures, x, y, w, h, caption, value, amber)
+{
+    part (context, "display@" + x + "," + y, caption + "|" + value + "|" + amber, x, y, w, h, 6, function (c)
+    {
+        drawDisplay (c, pictures.display, x, y, w, h, caption, value, amber);
+    });
+}
+
+function drawConverter (context, pictures, active)
+{
+    displayPart (context, pictures, 62, 332, 115, 46, "INPUT", valueTextOf ("adda_input"));
+    displayPart (context, pictures, 253, 332, 115, 46, "DRIVE", valueTextOf ("adda_drive"));
+
+    if (active)
+        displayPart (context, pictures, 42, 624, 345, 58, "CONVERTER", converterStatusText (addaState.meters));
+    else
+        displayPart (context, pictures, 42, 624, 345, 58, "CONVERTER OUT", "PRESS CONVERTER IN", false);
+}
+
+function drawCompressor (context, pictures)
+{
+    ADDA_METERS.forEach (function (meter)
+    {
+        const gr = addaState.needles[meter.key];
+        part (context, "meter-" + meter.key, String (gr), meter.x, meter.y, meter.w, meter.h, 24, function (c)
+        {
+            drawGrMeter (c, meter, gr, pictures);
+        });
+    });
+
+    displayPart (context, pictures, 673, 668, 138, 48, "OUTPUT", valueTextOf ("slam_output"));
+    displayPart (context, pictures, 831, 668, 138, 48, "RELEASE", valueTextOf ("slam_release"));
+
+    [["slam_elop_thr", 587], ["slam_fet_thr", 902]].forEach (function (threshold)
+    {
+        const text = valueTextOf (threshold[0]);
+        part (context, "threshold-" + threshold[0], text, threshold[1], 404, 90, 28, 4, function (c)
+        {
+            spacedText (c, text, threshold[1], 418, { size: 13, tracking: 0.04, colour: AMBER_TEXT, align: "left" });
+        });
+    });
 }
 
 function drawOutput (context, pictures)
 {
-    drawDisplay (context, pictures.display, 1133, 232, 116, 40, null, valueTextOf ("adda_width"));
-    drawDisplay (context, pictures.display, 1392, 232, 116, 40, null, valueTextOf ("adda_mono_hz"));
-    hairline (context, 1103, 1538, 298, 0.55);
-    label (context, "CEILING", 1320.5, 318);
-    drawDisplay (context, pictures.display, 1231, 480, 178, 38, null, valueTextOf ("adda_ceiling"));
-    label (context, "BITS", 1207, 594, { size: 9.5, colour: "#a89d89" });
-    label (context, "DITHER", 1428, 594, { size: 9.5, colour: "#a89d89" });
-    drawDisplay (context, pictures.display, 1107, 660, 205, 46, "LIMITER GR", limiterGrText (addaState.meters.ceil));
-    drawDisplay (context, pictures.display, 1329, 660, 205, 46, "OVERS", oversamplingText (addaState.meters.factor, addaState.values.adda_bits));
+    displayPart (context, pictures, 1133, 232, 116, 40, null, valueTextOf ("adda_width"));
+    displayPart (context, pictures, 1392, 232, 116, 40, null, valueTextOf ("adda_mono_hz"));
+    displayPart (context, pictures, 1231, 480, 178, 38, null, valueTextOf ("adda_ceiling"));
+    displayPart (context, pictures, 1107, 660, 205, 46, "LIMITER GR", limiterGrText (addaState.meters.ceil));
+    displayPart (context, pictures, 1329, 660, 205, 46, "OVERS", oversamplingText (addaState.meters.factor, addaState.values.adda_bits));
+}
+
+function drawKnobs (context, materials)
+{
+    ADDA_KNOBS.forEach (function (knob)
+    {
+        const material = materials[knob.material];
+        const n = addaNormalised (ADDA_PARAM_BY_ID[knob.id], addaState.motion[knob.id].shown);
+        const reach = material.dial.trackRadii[0] + material.dial.trackWidth + 40;
+        part (context, "knob-" + knob.id, String (n), knob.centre[0] - reach, knob.centre[1] - reach, 2 * reach, 2 * reach, 0, function (c)
+        {
+            drawScreenKnob (c, knob, material, n);
+        });
+    });
+}
+
+function drawKeys (context, pictures)
+{
+    ADDA_KEYS.forEach (function (key)
+    {
+        const on = keyIsOn (key, addaState.values);
+        part (context, "key-" + key.id + "-" + key.value, String (on), key.x, key.y, key.w, key.h, 4, function (c)
+        {
+            drawKey (c, key, on, pictures);
+        });
+    });
+}
+
+function drawFlowTile (context, pictures, tile, b, lit)
+{
+    const middle = b.y + b.h / 2;
+    context.drawImage (pictures.tile, b.x, b.y, b.w, b.h);
+
+    if (! lit)
+    {
+        context.save();
+        context.globalCompositeOperation = "multiply";
+        context.fillStyle = "rgba(120,120,120,.55)";
+        context.beginPath();
+        context.roundRect (b.x + 3, b.y + 3, b.w - 6, b.h - 6, 6);
+        context.fill();
+        context.restore();
+    }
+
+    context.fillStyle = "#1d1b19";
+    context.fillRect (b.x + 40, b.y + 20, b.w - 60, b.h - 40);
+    drawLamp (context, b.x + 52, middle, lit);
+    spacedText (context, tile.name, b.x + b.w / 2 + 14, middle + 1, { size: 15, tracking: 0.12, colour: lit ? "#ffe3b0" : "#9d978c" });
 }
 
 function drawFlowStrip (context, pictures, active, tileBoxes)
@@ -203,25 +293,7 @@ function drawFlowStrip (context, pictures, active, tileBoxes)
     {
         const b = tileBoxes[i];
         const lit = active && tileLit (tile.name, addaState.values);
-        const middle = b.y + b.h / 2;
-
-        context.drawImage (pictures.tile, b.x, b.y, b.w, b.h);
-
-        if (! lit)
-        {
-            context.save();
-            context.globalCompositeOperation = "multiply";
-            context.fillStyle = "rgba(120,120,120,.55)";
-            context.beginPath();
-            context.roundRect (b.x + 3, b.y + 3, b.w - 6, b.h - 6, 6);
-            context.fill();
-            context.restore();
-        }
-
-        context.fillStyle = "#1d1b19";
-        context.fillRect (b.x + 40, b.y + 20, b.w - 60, b.h - 40);
-        drawLamp (context, b.x + 52, middle, lit);
-        spacedText (context, tile.name, b.x + b.w / 2 + 14, middle + 1, { size: 15, tracking: 0.12, colour: lit ? "#ffe3b0" : "#9d978c" });
+        part (context, "tile-" + i, String (lit), b.x, b.y, b.w, b.h, 2, function (c) { drawFlowTile (c, pictures, tile, b, lit); });
     });
 }
 
@@ -256,21 +328,21 @@ function drawWholeScreen (context, tileBoxes, nowMs)
     const materials = addaState.materials;
     const active = addaState.values.adda === 1;
 
+    if (! pictures.backdrop)
+    {
+        pictures.backdrop = addaCanvas (SCREEN_WIDTH, SCREEN_HEIGHT);
+        drawBackdrop (pictures.backdrop.getContext ("2d"), pictures);
+    }
+
     context.setTransform (1, 0, 0, 1, 0, 0);
     context.clearRect (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    context.drawImage (pictures.chassis, 0, SCREEN_TOP_ON_PLATE, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    ADDA_PANELS.forEach (function (panel) { drawPanel (context, panel, pictures); });
+    context.drawImage (pictures.backdrop, 0, 0);
 
-    ADDA_KNOBS.forEach (function (knob)
-    {
-        const param = ADDA_PARAM_BY_ID[knob.id];
-        drawScreenKnob (context, knob, materials[knob.material], addaNormalised (param, addaState.motion[knob.id].shown));
-    });
-
+    drawKnobs (context, materials);
     drawConverter (context, pictures, active);
     drawCompressor (context, pictures);
     drawOutput (context, pictures);
-    ADDA_KEYS.forEach (function (key) { drawKey (context, key, keyIsOn (key, addaState.values), pictures); });
+    drawKeys (context, pictures);
     drawFlowStrip (context, pictures, active, tileBoxes);
     drawLights (context, materials, nowMs);
 
