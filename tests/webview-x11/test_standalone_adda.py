@@ -110,18 +110,22 @@ def main(app, shot_tool, settings_tool, out):
             time.sleep(0.5)
         else:
             raise AssertionError("the page never appeared")
-        time.sleep(3)  # the faceplate and the key finish decoding their pictures
+        time.sleep(8)  # the page's modules run and the pictures decode (slowly on a busy machine)
         screenshot(shot_tool, before)
         assert warm_fraction(read_png(before), ELOP_FACE, to_window) < 0.35, "the faceplate is no warm meter face"
 
         key = to_window(*KEY_CENTRE)
         xdotool("mousemove", int(key[0]), int(key[1]))
         xdotool("click", "1")
-        time.sleep(2)
-        opened = os.path.join(out, "adda-open.png")
-        screenshot(shot_tool, opened)
-        warm = warm_fraction(read_png(opened), ELOP_FACE, to_window)
+        opened, warm = os.path.join(out, "adda-open.png"), 0
+        for _ in range(60):
+            time.sleep(0.5)
+            screenshot(shot_tool, opened)
+            warm = warm_fraction(read_png(opened), ELOP_FACE, to_window)
+            if warm > 0.6:
+                break
         assert warm > 0.6, "the screen is not drawn over the faceplate (%.2f of the meter face is warm)" % warm
+        time.sleep(1)  # the switch's motion ends
 
         drive = to_window(*DRIVE_CENTRE)
         xdotool("mousemove", int(drive[0]), int(drive[1]))
@@ -130,7 +134,7 @@ def main(app, shot_tool, settings_tool, out):
             time.sleep(0.05)
             xdotool("mousemove", int(drive[0]), int(drive[1] - 8 * step * scale))
         xdotool("mouseup", "1")
-        time.sleep(1)
+        time.sleep(2)
 
         # The title bar's close button, as a user closes the program: the program saves its state
         # on the way out (a signal would end it without saving).
