@@ -9,7 +9,9 @@
 // Each result carries two counters: ns_per_sample, the time per stereo
 // base-rate sample, and images_db, the worst level of the upsampler's response
 // at or above 0.55 of the base rate (the images of everything up to 0.45),
-// relative to its gain at DC.
+// relative to its gain at DC. RoundTripIirSideBySide times ours and the
+// framework's IIR in alternation and reports ratio_x2, ratio_x4, ratio_x8 (and
+// ratio_SSE2_x2 ... for the baseline kernels where wider ones run).
 
 #include "oversampling/FirOversampler.h"
 #include "oversampling/IirOversampler.h"
@@ -21,6 +23,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -73,19 +78,36 @@ double ownImagesDb (Oversampler& os, int factor)
     return worstImageDb (response, factor);
 }
 
-template <typename Oversampler>
-void runOwn (benchmark::State& state, Oversampler& os, int factor)
+/** Up and down, both channels, as the engine runs them. */
+struct StereoBlock
 {
-    const auto left = noiseBlock (1), right = noiseBlock (2);
-    std::vector<double> outLeft (blockSize), outRight (blockSize);
-    for (auto _ : state)
+    std::vector<double> left = noiseBlock (1), right = noiseBlock (2);
+    std::vector<double> outLeft = std::vector<double> (blockSize), outRight = std::vector<double> (blockSize);
+
+    void roundTrip (torvel::IirOversampler& os)
+    {
+        const auto up = os.upsampleBoth (left.data(), right.data(), blockSize);
+        os.downsampleBoth (up[0], up[1], outLeft.data(), outRight.data(), blockSize);
+    }
+
+    void roundTrip (torvel::FirOversampler& os)
     {
         auto* upLeft = os.upsample (0, left.data(), blockSize);
         auto* upRight = os.upsample (1, right.data(), blockSize);
         os.downsample (0, upLeft, outLeft.data(), blockSize);
         os.downsample (1, upRight, outRight.data(), blockSize);
-        benchmark::DoNotOptimize (outLeft.data());
-        benchmark::DoNotOptimize (outRight.data());
+    }
+};
+
+template <typename Oversampler>
+void runOwn (benchmark::State& state, Oversampler& os, int factor)
+{
+    StereoBlock block;
+    for (auto _ : state)
+    {
+        block.roundTrip (os);
+        benchmark::DoNotOptimize (block.outLeft.data());
+        benchmark::DoNotOptimize (block.outRight.data());
         benchmark::ClobberMemory();
     }
     os.reset();
@@ -109,19 +131,24 @@ void BM_RoundTripFir (benchmark::State& state)
     runOwn (state, fir, factor);
 }
 
-void runFramework (benchmark::State& state, juce::dsp::Oversampling<double>::FilterType type)
+/** The framework's oversampler of the same kind at best quality, over the
+    same noise; it works in place, and at unity gain the noise keeps
+    circulating, so no refill is needed. */
+struct FrameworkRig
 {
-    const auto factor = (int) state.range (0);
-    const auto stages = (size_t) (factor == 8 ? 3 : (factor == 4 ? 2 : 1));
-    juce::dsp::Oversampling<double> os (2, stages, type, true, false);
-    os.initProcessing (blockSize);
+    juce::dsp::Oversampling<double> os;
+    juce::AudioBuffer<double> buffer { 2, blockSize };
 
-    juce::AudioBuffer<double> buffer (2, blockSize);
-    const auto left = noiseBlock (1), right = noiseBlock (2);
-    std::copy (left.begin(), left.end(), buffer.getWritePointer (0));
-    std::copy (right.begin(), right.end(), buffer.getWritePointer (1));
-    // Works in place: at unity gain the noise keeps circulating, so no refill is needed.
-    for (auto _ : state)
+    FrameworkRig (int factor, juce::dsp::Oversampling<double>::FilterType type)
+        : os (2, (size_t) (factor == 8 ? 3 : (factor == 4 ? 2 : 1)), type, true, false)
+    {
+        os.initProcessing (blockSize);
+        const auto left = noiseBlock (1), right = noiseBlock (2);
+        std::copy (left.begin(), left.end(), buffer.getWritePointer (0));
+        std::copy (right.begin(), right.end(), buffer.getWritePointer (1));
+    }
+
+    void roundTrip()
     {
         juce::dsp::AudioBlock<double> block (buffer);
         auto up = os.processSamplesUp (block);
@@ -130,6 +157,16 @@ void runFramework (benchmark::State& state, juce::dsp::Oversampling<double>::Fil
         benchmark::DoNotOptimize (buffer.getWritePointer (0));
         benchmark::ClobberMemory();
     }
+};
+
+void runFramework (benchmark::State& state, juce::dsp::Oversampling<double>::FilterType type)
+{
+    const auto factor = (int) state.range (0);
+    FrameworkRig rig (factor, type);
+    auto& os = rig.os;
+    auto& buffer = rig.buffer;
+    for (auto _ : state)
+        rig.roundTrip();
 
     os.reset();
     std::vector<double> response;
@@ -157,6 +194,63 @@ void BM_RoundTripFrameworkFir (benchmark::State& state)
 }
 } // namespace
 
+/** Ours (with each instruction set this machine runs) and the framework's IIR
+    oversampler timed in alternation within one run: ratio_xF is ours with the
+    widest instruction set over the framework's at factor F, ratio_SSE2_xF the
+    same with the x86-64 baseline kernels. */
+void BM_RoundTripIirSideBySide (benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int factors[] = { 2, 4, 8 };
+    const auto kernels = torvel::halfband::available();
+    std::vector<std::unique_ptr<torvel::IirOversampler>> own;
+    std::vector<std::unique_ptr<FrameworkRig>> framework;
+    for (int f : factors)
+    {
+        for (const auto* k : kernels)
+        {
+            own.push_back (std::make_unique<torvel::IirOversampler>());
+            own.back()->prepare (blockSize, f);
+            own.back()->kernels = k;
+        }
+        framework.push_back (std::make_unique<FrameworkRig> (f, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR));
+    }
+
+    StereoBlock block;
+    std::vector<Clock::duration> ownTime (own.size()), frameworkTime (framework.size());
+    constexpr int repeats = 16;
+    for (auto _ : state)
+        for (size_t i = 0; i < framework.size(); ++i)
+        {
+            for (size_t k = 0; k < kernels.size(); ++k)
+            {
+                const auto index = i * kernels.size() + k;
+                const auto start = Clock::now();
+                for (int r = 0; r < repeats; ++r)
+                {
+                    block.roundTrip (*own[index]);
+                    benchmark::DoNotOptimize (block.outLeft.data());
+                    benchmark::ClobberMemory();
+                }
+                ownTime[index] += Clock::now() - start;
+            }
+
+            const auto start = Clock::now();
+            for (int r = 0; r < repeats; ++r)
+                framework[i]->roundTrip();
+            frameworkTime[i] += Clock::now() - start;
+        }
+
+    for (size_t i = 0; i < framework.size(); ++i)
+        for (size_t k = 0; k < kernels.size(); ++k)
+        {
+            const auto name = k == 0 ? std::string ("ratio") : "ratio_" + std::string (kernels[k]->instructionSet);
+            state.counters[name + "_x" + std::to_string (factors[i])]
+                = (double) ownTime[i * kernels.size() + k].count() / (double) frameworkTime[i].count();
+        }
+}
+
+BENCHMARK (BM_RoundTripIirSideBySide);
 BENCHMARK (BM_RoundTripIir)->Arg (2)->Arg (4)->Arg (8);
 BENCHMARK (BM_RoundTripFrameworkIir)->Arg (2)->Arg (4)->Arg (8);
 BENCHMARK (BM_RoundTripFir)->Arg (2)->Arg (4)->Arg (8);

@@ -135,8 +135,19 @@ void DspEngine::process (double* left, double* right, int n) noexcept
     inputMeter.process (left, right, n);
 
     const bool linear = config.linearPhase;
-    double* wetLeft = linear ? fir.upsample (0, left, n) : iir.upsample (0, left, n);
-    double* wetRight = linear ? fir.upsample (1, right, n) : iir.upsample (1, right, n);
+    double* wetLeft = nullptr;
+    double* wetRight = nullptr;
+    if (linear)
+    {
+        wetLeft = fir.upsample (0, left, n);
+        wetRight = fir.upsample (1, right, n);
+    }
+    else
+    {
+        const auto wet = iir.upsampleBoth (left, right, n);
+        wetLeft = wet[0];
+        wetRight = wet[1];
+    }
     const int count = n * config.factor;
 
     dryBlend.capture (wetLeft, wetRight, count);
@@ -188,8 +199,7 @@ void DspEngine::finish (double* wetLeft, double* wetRight, double* left, double*
     }
     else
     {
-        iir.downsample (0, wetLeft, left, n);
-        iir.downsample (1, wetRight, right, n);
+        iir.downsampleBoth (wetLeft, wetRight, left, right, n);
     }
 
     // Checked before the limiters too: they turn non-finite samples into 0,

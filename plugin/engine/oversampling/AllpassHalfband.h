@@ -45,26 +45,13 @@ struct AllpassChain
 };
 
 /** One 2x stage of one channel and direction: two allpass chains whose outputs
-    are the two polyphase branches of an elliptic-type halfband low-pass. */
+    are the two polyphase branches of an elliptic-type halfband low-pass. The
+    block kernels (HalfbandKernel.h) run them; AllpassChain::process() is the
+    formula they keep to, sample by sample. */
 struct AllpassHalfband
 {
     AllpassChain pathA;
     AllpassChain pathB;
-
-    /** Where one path reads and writes a block: strided input and output
-        (output may be input). */
-    struct PathIo
-    {
-        const double* input;
-        int inStride;
-        double* output;
-        int outStride;
-    };
-
-    /** Runs count samples through both paths at once. Same results as
-        AllpassChain::process() sample by sample, except that states below
-        1e-30 are flushed to 0 only when stored back at the end of the block. */
-    void processPaths (PathIo a, PathIo b, int count) noexcept;
 
     void clear() noexcept
     {

@@ -40,20 +40,13 @@ double sumSeries (int first, Term term)
     }
     return sum;
 }
-
-// Even outputs come from path A, odd ones from path B.
-void upsampleStage (AllpassHalfband& stage, const double* input, double* output, int count) noexcept
+// Factor 1: the samples as they are, bit for bit.
+void copyThrough (bool stereo, const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                  int n) noexcept
 {
-    stage.processPaths ({ input, 1, output, 2 }, { input, 1, output + 1, 2 }, count);
-}
-
-// The later sample of each pair goes through path A, the earlier through path B,
-// each in its own slot; then pair i becomes sample i (never ahead of the reads).
-void downsampleStage (AllpassHalfband& stage, double* work, int count) noexcept
-{
-    stage.processPaths ({ work + 1, 2, work + 1, 2 }, { work, 2, work, 2 }, count);
-    for (int i = 0; i < count; ++i)
-        work[i] = 0.5 * (work[2 * i + 1] + work[2 * i]);
+    std::copy (inLeft, inLeft + n, outLeft);
+    if (stereo)
+        std::copy (inRight, inRight + n, outRight);
 }
 } // namespace
 
@@ -115,22 +108,76 @@ void IirOversampler::prepare (int newMaxBlock, int newMaxFactor)
 
     maxBlock = std::max (0, newMaxBlock);
     const auto size = (size_t) maxBlock * (size_t) largestFactor;
-    for (auto& buffer : outputBuffers)
-        buffer.assign (size, 0.0);
-    scratch.assign (size, 0.0);
+    for (auto* buffer : { &outputBuffers[0], &outputBuffers[1], &scratch, &scratchRight })
+        buffer->assign (size, 0.0);
 }
 
 double* IirOversampler::upsample (int channel, const double* input, int n) noexcept
 {
-    return cascade::upsampleChannel (*this, channel, input, n,
-                                     [] (AllpassHalfband& stage, const double* in, double* out, int count)
-                                     { upsampleStage (stage, in, out, count); });
+    const auto c = (size_t) cascade::checkedChannel (channel);
+    raise (groups[2 * c], nullptr, input, nullptr, outputBuffers[c].data(), nullptr, scratch.data(), nullptr,
+           cascade::checkedCount (n, maxBlock));
+    return outputBuffers[c].data();
+}
+
+std::array<double*, 2> IirOversampler::upsampleBoth (const double* left, const double* right, int n) noexcept
+{
+    raise (groups[0], &groups[2], left, right, outputBuffers[0].data(), outputBuffers[1].data(), scratch.data(),
+           scratchRight.data(), cascade::checkedCount (n, maxBlock));
+    return { outputBuffers[0].data(), outputBuffers[1].data() };
 }
 
 void IirOversampler::downsample (int channel, const double* input, double* output, int n) noexcept
 {
-    cascade::downsampleChannel (*this, channel, input, output, n,
-                                [] (AllpassHalfband& stage, double* work, int count) { downsampleStage (stage, work, count); });
+    const auto c = (size_t) cascade::checkedChannel (channel);
+    lower (groups[2 * c + 1], nullptr, input, nullptr, output, nullptr, scratch.data(), nullptr,
+           cascade::checkedCount (n, maxBlock));
+}
+
+void IirOversampler::downsampleBoth (const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                                     int n) noexcept
+{
+    lower (groups[1], &groups[3], inLeft, inRight, outLeft, outRight, scratch.data(), scratchRight.data(),
+           cascade::checkedCount (n, maxBlock));
+}
+
+void IirOversampler::raise (Stages& left, Stages* right, const double* inLeft, const double* inRight, double* outLeft,
+                            double* outRight, double* scratchLeft, double* scratchRight, int n) noexcept
+{
+    if (stageCount == 0)
+        return copyThrough (right != nullptr, inLeft, inRight, outLeft, outRight, n);
+
+    // Alternate between the scratch and the output buffers so that the last
+    // stage writes the output; no stage writes over what it still reads.
+    for (int s = 0, m = n; s < stageCount; ++s, m *= 2)
+    {
+        const bool toOutput = (stageCount - 1 - s) % 2 == 0;
+        double* dstLeft = toOutput ? outLeft : scratchLeft;
+        double* dstRight = toOutput ? outRight : scratchRight;
+        kernels->up (left[(size_t) s], right != nullptr ? &(*right)[(size_t) s] : nullptr, inLeft, inRight, dstLeft,
+                     dstRight, m);
+        inLeft = dstLeft;
+        inRight = dstRight;
+    }
+}
+
+void IirOversampler::lower (Stages& left, Stages* right, const double* inLeft, const double* inRight, double* outLeft,
+                            double* outRight, double* scratchLeft, double* scratchRight, int n) noexcept
+{
+    if (stageCount == 0)
+        return copyThrough (right != nullptr, inLeft, inRight, outLeft, outRight, n);
+
+    // The first stage reads the input; the rest work in place (each writes
+    // behind its reads), the last one into the output.
+    for (int s = stageCount - 1, m = n << (stageCount - 1); s >= 0; --s, m /= 2)
+    {
+        double* dstLeft = s == 0 ? outLeft : scratchLeft;
+        double* dstRight = s == 0 ? outRight : scratchRight;
+        kernels->down (left[(size_t) s], right != nullptr ? &(*right)[(size_t) s] : nullptr, inLeft, inRight, dstLeft,
+                       dstRight, m);
+        inLeft = dstLeft;
+        inRight = dstRight;
+    }
 }
 
 void IirOversampler::reset() noexcept
@@ -142,9 +189,8 @@ void IirOversampler::reset() noexcept
 
 void IirOversampler::release()
 {
-    for (auto& buffer : outputBuffers)
-        std::vector<double>().swap (buffer);
-    std::vector<double>().swap (scratch);
+    for (auto* buffer : { &outputBuffers[0], &outputBuffers[1], &scratch, &scratchRight })
+        std::vector<double>().swap (*buffer);
     maxBlock = 0;
 }
 } // namespace torvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AllpassHalfband.h"
+#include "HalfbandKernel.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +42,15 @@ public:
         samples. input may be the buffer upsample returned. */
     void downsample (int channel, const double* input, double* output, int n) noexcept;
 
+    /** Both channels at once, in one pass of vectors: the same samples as
+        upsample (0, left, n) followed by upsample (1, right, n). Returns the
+        two output buffers. */
+    std::array<double*, 2> upsampleBoth (const double* left, const double* right, int n) noexcept;
+
+    /** Both channels at once: the same samples as downsample for channel 0
+        followed by channel 1. */
+    void downsampleBoth (const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) noexcept;
+
     /** Clears every section's state, as if silence had been running forever. */
     void reset() noexcept;
 
@@ -49,13 +59,29 @@ public:
 
     /** groups[0]: channel 0 up, [1]: channel 0 down, [2]: channel 1 up,
         [3]: channel 1 down; stage s works between 2^s and 2^(s+1) times the base rate. */
-    std::array<std::array<AllpassHalfband, maxStages>, 4> groups {};
+    using Stages = std::array<AllpassHalfband, maxStages>;
+    std::array<Stages, 4> groups {};
 
     std::array<std::vector<double>, 2> outputBuffers;
-    std::vector<double> scratch;
+    std::vector<double> scratch;      // shared; channel 0 in the stereo calls
+    std::vector<double> scratchRight; // channel 1 in the stereo calls
+
+    /** The stage kernels of the widest instruction set this machine runs
+        (tests choose others). */
+    const halfband::Kernels* kernels = &halfband::best();
 
     int32_t factor = 1;      ///< 1, 2, 4 or 8, always 2^stageCount
     int32_t stageCount = 0;  ///< 2x stages in use, 0 to 3
     int32_t maxBlock = 0;    ///< largest n one call may pass
+
+private:
+    /** Up through stages 0 .. stageCount - 1 of one channel's group (right
+        null) or both channels' groups. */
+    void raise (Stages& left, Stages* right, const double* inLeft, const double* inRight, double* outLeft,
+                double* outRight, double* scratchLeft, double* scratchRight, int n) noexcept;
+
+    /** Down through stages stageCount - 1 .. 0. */
+    void lower (Stages& left, Stages* right, const double* inLeft, const double* inRight, double* outLeft,
+                double* outRight, double* scratchLeft, double* scratchRight, int n) noexcept;
 };
 } // namespace torvel

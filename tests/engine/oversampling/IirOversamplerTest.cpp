@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace torvel
@@ -124,6 +125,97 @@ TEST (IirOversampler, BlockPathMatchesTheSectionsSampleBySample)
         signal = next;
     }
     EXPECT_EQ (down, signal);
+}
+
+// The sections one by one, path A on even outputs and path B on odd ones
+// going up; the later sample of each pair through A, the earlier through B
+// going down: the plain formula every instruction set must reproduce exactly.
+struct ScalarReference
+{
+    IirOversampler::Stages up, down;
+    int stageCount;
+
+    std::vector<double> upsample (const std::vector<double>& x)
+    {
+        auto signal = x;
+        for (int s = 0; s < stageCount; ++s)
+        {
+            std::vector<double> next;
+            for (auto sample : signal)
+            {
+                next.push_back (up[(size_t) s].pathA.process (sample));
+                next.push_back (up[(size_t) s].pathB.process (sample));
+            }
+            signal = next;
+        }
+        return signal;
+    }
+
+    std::vector<double> downsample (std::vector<double> signal)
+    {
+        for (int s = stageCount - 1; s >= 0; --s)
+        {
+            std::vector<double> next;
+            for (size_t i = 0; i + 1 < signal.size(); i += 2)
+                next.push_back (0.5 * (down[(size_t) s].pathA.process (signal[i + 1]) + down[(size_t) s].pathB.process (signal[i])));
+            signal = next;
+        }
+        return signal;
+    }
+};
+
+// Block sizes from 1 (shorter than the pipeline of sections) to the largest,
+// on every instruction set this machine runs.
+TEST (IirOversampler, BothChannelsAtOnceKeepTheSectionFormulaOnEveryInstructionSet)
+{
+    for (const auto* kernels : halfband::available())
+        for (int factor : { 2, 4, 8 })
+        {
+            SCOPED_TRACE (std::string (kernels->instructionSet) + " factor " + std::to_string (factor));
+            auto iir = prepared (256, factor);
+            iir.kernels = kernels;
+            ScalarReference left { iir.groups[0], iir.groups[1], iir.stageCount };
+            ScalarReference right { iir.groups[2], iir.groups[3], iir.stageCount };
+
+            std::mt19937 generator (5);
+            std::uniform_int_distribution<int> sizes (1, 256);
+            for (int block = 0; block < 12; ++block)
+            {
+                const auto n = block == 0 ? 1 : (block == 1 ? 256 : (size_t) sizes (generator));
+                const auto xl = test::noise (n, 40 + (unsigned) block), xr = test::noise (n, 80 + (unsigned) block);
+                const auto up = iir.upsampleBoth (xl.data(), xr.data(), (int) n);
+                const std::vector<double> upLeft (up[0], up[0] + n * (size_t) factor), upRight (up[1], up[1] + n * (size_t) factor);
+                ASSERT_EQ (upLeft, left.upsample (xl));
+                ASSERT_EQ (upRight, right.upsample (xr));
+
+                std::vector<double> downLeft (n), downRight (n);
+                iir.downsampleBoth (upLeft.data(), upRight.data(), downLeft.data(), downRight.data(), (int) n);
+                ASSERT_EQ (downLeft, left.downsample (upLeft));
+                ASSERT_EQ (downRight, right.downsample (upRight));
+            }
+        }
+}
+
+TEST (IirOversampler, BothChannelsAtOnceEqualTheChannelsOneAfterTheOther)
+{
+    auto both = prepared (256, 8), single = prepared (256, 8);
+    for (int block = 0; block < 4; ++block)
+    {
+        const auto xl = test::noise (200, 7 + (unsigned) block), xr = test::noise (200, 9 + (unsigned) block);
+        const auto up = both.upsampleBoth (xl.data(), xr.data(), 200);
+        const std::vector<double> bothLeft (up[0], up[0] + 1600), bothRight (up[1], up[1] + 1600);
+        const auto* singleLeft = single.upsample (0, xl.data(), 200);
+        EXPECT_EQ (bothLeft, std::vector<double> (singleLeft, singleLeft + 1600));
+        const auto* singleRight = single.upsample (1, xr.data(), 200);
+        EXPECT_EQ (bothRight, std::vector<double> (singleRight, singleRight + 1600));
+
+        std::vector<double> l (200), r (200), sl (200), sr (200);
+        both.downsampleBoth (bothLeft.data(), bothRight.data(), l.data(), r.data(), 200);
+        single.downsample (0, bothLeft.data(), sl.data(), 200);
+        single.downsample (1, bothRight.data(), sr.data(), 200);
+        EXPECT_EQ (l, sl);
+        EXPECT_EQ (r, sr);
+    }
 }
 
 TEST (IirOversampler, RoundTripImpulseHasUnitGainAndTheMeasuredCentroid)
