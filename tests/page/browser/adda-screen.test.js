@@ -431,8 +431,17 @@ test ("the AD/DA screen in Chromium", async (t) =>
         await resetScreen (session.page);
         await t.test ("needles settle at the table's angles; the status and limiter displays read the meter payload", () => needlesAndDisplays (session));
         await resetScreen (session.page);
-        await t.test ("idle costs nothing: an open screen where nothing moves asks for no animation frame", () => idle (session));
-        await resetScreen (session.page);
         await t.test ("accessibility: 53 named hotspots in order, zero WCAG 2.2 A/AA violations on the open screen, and an instant switch with reduced motion", () => accessibility (session));
+    });
+});
+
+// On a page of its own: the springs and glows the checks above leave behind take long to come
+// to rest on a loaded machine, where frames come slowly.
+test ("idle costs nothing: an open screen where nothing moves asks for no animation frame", async () =>
+{
+    await withPage (options, async (session) =>
+    {
+        await ready (session.page);
+        await idle (session);
     });
 });
