@@ -33,11 +33,12 @@ const frames = Number (process.argv[2] || 240);
 const viewport = { width: 1586, height: 992 };
 
 // The document's bytes, and how many of them are the art's pictures as base64 (the meter art
-// carries the 36 LED segments a second time).
+// carries the 36 LED segments a second time), the AD/DA screen's meter face and needle included.
 function documentSize ()
 {
     const table = readTable (artDir);
-    const files = table.layers.map ((l) => path.join (artDir, "layers", l.id + ".png")).concat ([path.join (artDir, table.knobRendering.atlas.file)]);
+    const files = table.layers.map ((l) => path.join (artDir, "layers", l.id + ".png")).concat ([path.join (artDir, table.knobRendering.atlas.file)],
+                      Object.values (table.pluginArt).map ((picture) => path.join (artDir, picture.file)));
     const base64 = (file) => Math.ceil (fs.statSync (file).size / 3) * 4;
     const segments = table.layers.filter ((l) => l.role === "meterLED").map ((l) => path.join (artDir, "layers", l.id + ".png"));
     return { bytes: fs.statSync (documentFile).size, pictures: files.concat (segments).reduce ((sum, file) => sum + base64 (file), 0) };

@@ -8,6 +8,9 @@
 // Usage: torvel_standalone_settings --type JACK --input system --output system
 //                                   --rate 48000 --buffer 128 [--set id=value]...
 // Values are in the parameter's own units (dB, %, choice index, 0/1).
+//
+// With --read id[,id...] it reads the plug-in state the program saved there instead and prints
+// "id=value" for each id, in the parameter's own units, and "view=main" or "view=adda".
 #include "Processor.h"
 
 #include <JuceHeader.h>
@@ -26,6 +29,39 @@ juce::PropertiesFile::Options standaloneSettingsOptions()
     options.osxLibrarySubFolder = "Application Support";
     options.folderName = "~/.config";
     return options;
+}
+
+// Prints the saved state's values of the listed parameters and its view.
+int readSavedState (const juce::String& ids)
+{
+    juce::PropertiesFile settings (standaloneSettingsOptions());
+    juce::MemoryBlock state;
+
+    if (! state.fromBase64Encoding (settings.getValue ("filterState")) || state.isEmpty())
+    {
+        std::cerr << "standalone settings: no saved plug-in state in " << settings.getFile().getFullPathName() << "\n";
+        return 1;
+    }
+
+    torvel::Processor processor;
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto& id : juce::StringArray::fromTokens (ids, ",", ""))
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+
+        if (parameter == nullptr)
+        {
+            std::cerr << "standalone settings: no parameter " << id << "\n";
+            return 2;
+        }
+
+        std::cout << id << "=" << parameter->convertFrom0to1 (parameter->getValue()) << "\n";
+    }
+
+    const juce::SpinLock::ScopedLockType lock (processor.presetInfo.lock);
+    std::cout << "view=" << processor.presetInfo.view << "\n";
+    return 0;
 }
 
 int usage (const juce::String& problem)
@@ -59,6 +95,10 @@ bool setParameter (torvel::Processor& processor, const juce::String& assignment)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI framework;
+
+    if (argc == 3 && juce::String (argv[1]) == "--read")
+        return readSavedState (argv[2]);
+
     juce::StringPairArray device;
     juce::StringArray assignments;
 

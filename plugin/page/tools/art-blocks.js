@@ -8,6 +8,8 @@
 //                     sprites, patches, image)
 //   torvel-dials      the dial records alone
 //   torvel-meter-art  the dB scale's marks and the 36 lit LED segment pictures
+//   torvel-plugin-art the AD/DA screen's gain-reduction meter: its face (JPEG) and needle (PNG),
+//                     by picture id
 "use strict";
 
 const fs = require ("fs");
@@ -33,21 +35,62 @@ function readTable (artDir)
     }
 }
 
-function pictureUri (file, width, height)
+// The width and height of a baseline or progressive JPEG, from its first frame header; null when
+// the bytes are no JPEG.
+function readJpegSize (bytes)
 {
+    if (bytes.length < 4 || bytes[0] !== 0xff || bytes[1] !== 0xd8)
+        return null;
+
+    for (let at = 2; at + 9 < bytes.length;)
+    {
+        if (bytes[at] !== 0xff)
+            return null;
+
+        const marker = bytes[at + 1];
+        const length = bytes.readUInt16BE (at + 2);
+
+        if (marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc)
+            return { height: bytes.readUInt16BE (at + 5), width: bytes.readUInt16BE (at + 7) };
+
+        at += 2 + length;
+    }
+
+    return null;
+}
+
+const pictureFormats = {
+    png: { name: "PNG", mime: "image/png", size: readPngHeader },
+    jpeg: { name: "JPEG", mime: "image/jpeg", size: readJpegSize }
+};
+
+// A picture as a data URI, after checking that it is what it says and of its box's size.
+function pictureUri (file, width, height, formatName)
+{
+    const format = pictureFormats[formatName || "png"];
+
     if (! fs.existsSync (file))
         throw new Error ("the picture " + file + " is missing (run plugin/page/tools/art/generate.js)");
 
     const bytes = fs.readFileSync (file);
-    const header = readPngHeader (bytes);
+    const size = format.size (bytes);
 
-    if (header === null)
-        throw new Error (file + " is not a PNG picture");
+    if (size === null)
+        throw new Error (file + " is not a " + format.name + " picture");
 
-    if (header.width !== width || header.height !== height)
-        throw new Error (file + " is " + header.width + " x " + header.height + ", its box " + width + " x " + height);
+    if (size.width !== width || size.height !== height)
+        throw new Error (file + " is " + size.width + " x " + size.height + ", its box " + width + " x " + height);
 
-    return "data:image/png;base64," + bytes.toString ("base64");
+    return "data:" + format.mime + ";base64," + bytes.toString ("base64");
+}
+
+function pluginArtBlock (artDir, pluginArt)
+{
+    const face = pluginArt["drosk-gr-face"], needle = pluginArt["drosk-gr-needle"];
+    return {
+        "drosk-gr-face": pictureUri (path.join (artDir, face.file), face.width, face.height, "jpeg"),
+        "drosk-gr-needle": pictureUri (path.join (artDir, needle.file), needle.width, needle.height)
+    };
 }
 
 function layerRecord (artDir, layer)
@@ -91,8 +134,9 @@ function artBlockTexts (artDir)
     return {
         "torvel-art": JSON.stringify (manifest),
         "torvel-dials": JSON.stringify (rendering.dials),
-        "torvel-meter-art": JSON.stringify ({ ticks: table.meterTicks, segs: segs })
+        "torvel-meter-art": JSON.stringify ({ ticks: table.meterTicks, segs: segs }),
+        "torvel-plugin-art": JSON.stringify (pluginArtBlock (artDir, table.pluginArt))
     };
 }
 
-module.exports = { artBlockTexts, readTable, artDir };
+module.exports = { artBlockTexts, readTable, readJpegSize, artDir };

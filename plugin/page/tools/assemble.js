@@ -40,18 +40,31 @@ function checkRawText (text, elementName, what)
     return text;
 }
 
-function joinModuleFiles (folder)
+// Files of another module (in the page's own modules folder) that a module runs in its own
+// scope too, before its own files: the AD/DA screen draws its knobs and lights its keys with the
+// faceplate's own arithmetic.
+const sharedModuleFiles = {
+    adda: ["knobs/10-dial-geometry.js", "knobs/20-track.js", "knobs/30-needle.js", "knobs/40-dial-cache.js", "skin/30-pixel-recipes.js"]
+};
+
+function withNewline (text)
+{
+    return text.endsWith ("\n") ? text : text + "\n";
+}
+
+function joinModuleFiles (folder, sharedDir, shared)
 {
     if (! fs.existsSync (folder))
         return "";
 
     const names = fs.readdirSync (folder).filter ((name) => name.endsWith (".js")).sort();
 
-    return names.map ((name) =>
-    {
-        const text = fs.readFileSync (path.join (folder, name), "utf8");
-        return text.endsWith ("\n") ? text : text + "\n";
-    }).join ("");
+    if (names.length === 0)
+        return "";
+
+    const sharedTexts = (shared || []).map ((relative) => withNewline (fs.readFileSync (path.join (sharedDir, relative), "utf8")));
+
+    return sharedTexts.concat (names.map ((name) => withNewline (fs.readFileSync (path.join (folder, name), "utf8")))).join ("");
 }
 
 // Every module runs in strict mode in its own function scope, except core
@@ -72,11 +85,11 @@ function wrapModule (name, joined)
     return "(function () {\n\"use strict\";\n" + body + "\n})();";
 }
 
-function moduleBlocks (modulesDir)
+function moduleBlocks (modulesDir, sharedDir)
 {
     return moduleNames.map ((name) =>
     {
-        const code = wrapModule (name, joinModuleFiles (path.join (modulesDir, name)));
+        const code = wrapModule (name, joinModuleFiles (path.join (modulesDir, name), sharedDir, sharedModuleFiles[name]));
         checkRawText (code, "script", "module " + name);
         return "<script type=\"text/plain\" id=\"code-" + name + "\">" + code + "</script>";
     }).join ("\n");
@@ -186,7 +199,7 @@ function assemblePage (options)
             return jsonBlocks (dataDir, artDir);
 
         if (placeholder[1] === "module-blocks")
-            return moduleBlocks (modulesDir);
+            return moduleBlocks (modulesDir, path.join (pageDir, "modules"));
 
         return includedFile (pageDir, placeholder[1]);
     }).join ("\n");

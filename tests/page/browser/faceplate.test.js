@@ -139,7 +139,6 @@ test ("a picture that cannot be decoded: no faceplate and no hotspot, while the 
     const manifest = JSON.parse (artBlockTexts (artDir)["torvel-art"]);
     manifest.layers.find ((l) => l.id === "bypass").data = "data:image/png;base64,AAAAAAAA";
     fs.writeFileSync (path.join (folder, "torvel-art.json"), JSON.stringify (manifest));
-    fs.copyFileSync (path.resolve (__dirname, "../../../plugin/page/data/torvel-plugin-art.json"), path.join (folder, "torvel-plugin-art.json"));
 
     try
     {
@@ -152,9 +151,11 @@ test ("a picture that cannot be decoded: no faceplate and no hotspot, while the 
             const seen = await page.evaluate (() => ({ frames: window.__plate.frames, ready: document.getElementById ("skin-root").hasAttribute ("data-ready"),
                                                        hotspots: document.getElementById ("hotspots").children.length }));
             assert.deepEqual (seen, { frames: 0, ready: false, hotspots: 0 });
-            const faults = session.faults.splice (0);
-            assert.equal (faults.length, 1);
-            assert.match (faults[0], /^console error: TORVEL faceplate Error: Image could not be read/);
+            // The AD/DA key is drawn from the same picture, so the screen reports it too.
+            const faults = session.faults.splice (0).sort();
+            assert.equal (faults.length, 2);
+            assert.match (faults[0], /^console error: AD\/DA art Error: Image could not be read/);
+            assert.match (faults[1], /^console error: TORVEL faceplate Error: Image could not be read/);
 
             await page.evaluate (() => document.body.classList.add ("access-controls"));
             await page.click ("[title='Prism preamp voice']");

@@ -192,12 +192,13 @@ test ("the manifest keeps its key order, every layer record in the table's order
     assert.deepEqual (meterArt.segs["meter-out-seg-07"].data, manifest.layers.find ((l) => l.id === "meter-out-seg-07").data);
 });
 
-test ("a picture that is missing, not a PNG or of the wrong size stops the build and names it", () =>
+test ("a picture that is missing, not a PNG (or JPEG) or of the wrong size stops the build and names it", () =>
 {
     const folder = fs.mkdtempSync (path.join (os.tmpdir(), "torvel-art-"));
     fs.mkdirSync (path.join (folder, "layers"));
     const small = { plate: table.plate, layers: [{ id: "chassis", name: "chassis", group: "chassis", x: 0, y: 0, width: 4, height: 3, role: "chassis" }],
-                    knobRendering: { atlas: { file: "knob-atlas.png", width: 2, height: 2 }, dials: {}, sprites: {}, patches: {} }, meterTicks: [] };
+                    knobRendering: { atlas: { file: "knob-atlas.png", width: 2, height: 2 }, dials: {}, sprites: {}, patches: {} }, meterTicks: [],
+                    pluginArt: { "drosk-gr-face": { file: "face.jpg", width: 4, height: 3 }, "drosk-gr-needle": { file: "needle.png", width: 1, height: 2 } } };
     fs.writeFileSync (path.join (folder, "faceplate.json"), JSON.stringify (small));
     const picture = (w, h) => encodePng (w, h, Buffer.alloc (w * h * 4, 255));
 
@@ -211,7 +212,18 @@ test ("a picture that is missing, not a PNG or of the wrong size stops the build
     assert.throws (() => artBlockTexts (folder), /chassis\.png is 4 x 4, its box 4 x 3/);
 
     fs.writeFileSync (path.join (folder, "layers", "chassis.png"), picture (4, 3));
+    fs.writeFileSync (path.join (folder, "needle.png"), picture (1, 2));
+    assert.throws (() => artBlockTexts (folder), /face\.jpg is missing/);
+
+    // A JPEG's size is read from its frame header: start of image, then a baseline frame of 3 x 4.
+    const jpeg = (h, w) => Buffer.from ([0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0x00, 0x00, 0xff, 0xc0, 0x00, 0x0b, 0x08, 0x00, h, 0x00, w, 0x01, 0x01, 0x11, 0x00, 0xff, 0xd9]);
+    fs.writeFileSync (path.join (folder, "face.jpg"), picture (4, 3));
+    assert.throws (() => artBlockTexts (folder), /face\.jpg is not a JPEG picture/);
+    fs.writeFileSync (path.join (folder, "face.jpg"), jpeg (4, 3));
+    assert.throws (() => artBlockTexts (folder), /face\.jpg is 3 x 4, its box 4 x 3/);
+    fs.writeFileSync (path.join (folder, "face.jpg"), jpeg (3, 4));
     assert.equal (JSON.parse (artBlockTexts (folder)["torvel-art"]).layers.length, 1);
+    assert.match (JSON.parse (artBlockTexts (folder)["torvel-plugin-art"])["drosk-gr-face"], /^data:image\/jpeg;base64,/);
 
     fs.rmSync (folder, { recursive: true, force: true });
 });

@@ -99,5 +99,5 @@ test ("a long data block is written in pieces of at most 64 KB that join back to
 
     const document = assemblePage ({ pageDir });
     const continued = [...document.matchAll (/<script type="application\/json" data-continues="([a-z-]+)">/g)].map ((m) => m[1]);
-    assert.ok (continued.length > 40 && continued.every ((id) => id === "torvel-art" || id === "torvel-meter-art"), "the art's blocks come in pieces");
+    assert.ok (continued.length > 40 && continued.every ((id) => ["torvel-art", "torvel-meter-art", "torvel-plugin-art"].includes (id)), "the art's blocks come in pieces");
 });

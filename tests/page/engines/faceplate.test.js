@@ -18,8 +18,10 @@ const box = (id) => table.layers.find ((l) => l.id === id);
 const viewport = { width: 1586, height: 992 };
 const luma = ([r, g, b]) => 0.25 * r + 0.58 * g + 0.17 * b;
 
-// The layers the page writes text into at the opening state: the four meter readouts.
-const writtenTexts = ["in-peak-value", "out-peak-value", "in-loudness-value", "out-loudness-value"].map (box);
+// The boxes the page writes text into at the opening state: the four meter readouts, and the
+// AD/DA screen's key under BYPASS ("AD/DA").
+const writtenTexts = ["in-peak-value", "out-peak-value", "in-loudness-value", "out-loudness-value"].map (box)
+                         .concat ([{ x: 1439, y: 73, width: 96, height: 43 }]);
 
 // Resolves once no animation frame has been pending for 600 ms: the motion overlay's power-on
 // sweep and the knobs' light are over, and the screenshot shows the faceplate at rest. A loop

@@ -47,8 +47,8 @@ function evenFractions (count, first, last)
     return fractions;
 }
 
-// v: the normalised value, 0..1.
-function strokeTrack (context, dial, v)
+// v: the normalised value, 0..1; options.graduations false leaves the major graduations out.
+function strokeTrack (context, dial, v, options)
 {
     const palette = trackPalettes[dial.color] || trackPalettes.amber;
     const w = dial.trackWidth;
@@ -80,7 +80,7 @@ function strokeTrack (context, dial, v)
                            rx - 0.48 * w, rx + 0.48 * w, Math.max (0.56, Math.min (1.18, 0.17 * w)),
                            v > 0 ? "rgba(29,17,12,.46)" : "rgba(13,12,12,.65)");
 
-        if (rx > GRADUATION_MIN_RADIUS)
+        if (rx > GRADUATION_MIN_RADIUS && ! (options && options.graduations === false))
             strokeDialRadials (context, dial, evenFractions (GRADUATIONS, 0, GRADUATIONS),
                                rx + 0.58 * w + 1.3, rx + 0.58 * w + 3.0, 0.85, "rgba(204,179,147,.62)");
     }

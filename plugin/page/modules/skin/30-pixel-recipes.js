@@ -48,10 +48,17 @@ function offGlowRecipe (data)
     }
 }
 
-// A key with its red backlight on: a lamp glow low on the left and a lit bottom rim; bright
-// pixels (the lettering) keep their colour.
-function litRecipe (data, width, height)
+// Where a lit key's lamp glows (as fractions of the key) and how much red it adds: the
+// faceplate's keys have their lamp low on the left; the AD/DA screen's keys glow in the middle.
+const LIT_FACEPLATE = Object.freeze ({ lampX: 0.26, lampWidth: 0.61, lampRed: 42 });
+const LIT_CENTRED = Object.freeze ({ lampX: 0.5, lampWidth: 0.7, lampRed: 48 });
+
+// A key with its red backlight on: a lamp glow low on the key and a lit bottom rim; bright
+// pixels (the lettering) keep their colour. shape: LIT_FACEPLATE (the default) or LIT_CENTRED.
+function litRecipe (data, width, height, shape)
 {
+    const lit = shape || LIT_FACEPLATE;
+
     for (let row = 0; row < height; ++row)
     {
         const iy = (row + 0.5) / height;
@@ -66,13 +73,13 @@ function litRecipe (data, width, height)
             const ix = (column + 0.5) / width;
             const side = Math.pow (Math.sin (Math.PI * ix), 0.8);
             const rim = Math.exp (-Math.pow ((iy - 0.89) / 0.055, 2)) * side;
-            const lamp = Math.exp (-(Math.pow ((ix - 0.26) / 0.61, 2) + Math.pow ((iy - 0.7) / 0.53, 2)));
+            const lamp = Math.exp (-(Math.pow ((ix - lit.lampX) / lit.lampWidth, 2) + Math.pow ((iy - 0.7) / 0.53, 2)));
             const strength = 0.79 * lamp + 0.82 * rim;
             const r = data[i], g = data[i + 1], b = data[i + 2];
             const keep = Math.min (1, Math.pow (lumaOf (r, g, b) / 178, 2));
             const dim = 1 - keep;
 
-            data[i] = r + dim * (42 * strength + 60 * rim);
+            data[i] = r + dim * (lit.lampRed * strength + 60 * rim);
             data[i + 1] = g * (1 - dim * 0.40 * lamp) + dim * 14 * rim;
             data[i + 2] = b * (1 - dim * 0.16 * lamp) + dim * 15 * rim;
         }
@@ -109,5 +116,5 @@ function neutraliseGlow (data, width, height, rects)
 
 if (typeof module === "object" && module.exports)
 {
-    module.exports = { lumaOf, letterRecipe, offGlowRecipe, litRecipe, neutraliseGlow };
+    module.exports = { LIT_FACEPLATE, LIT_CENTRED, lumaOf, letterRecipe, offGlowRecipe, litRecipe, neutraliseGlow };
 }

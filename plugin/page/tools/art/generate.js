@@ -3,7 +3,7 @@
 // (art/knob-atlas.png). Run by hand after changing the table or a painter, then commit the
 // pictures; the page build only reads them.
 //
-//   node plugin/page/tools/art/generate.js [--only id,id,...] [--preview out.png]
+//   node plugin/page/tools/art/generate.js [--only id,id,...] [--preview out.png] [--meter-preview dB out.png]
 //
 // The painters (paint/*.js) run in Debian's Chromium through the playwright-core the page tests
 // already pin: a 2-D canvas with no native npm module to build or download, and the page's own
@@ -28,7 +28,8 @@ const chromiumArgs = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-
 // The page's own drawing the art shares.
 const sharedPageFiles = [
     "modules/knobs/10-dial-geometry.js", "modules/knobs/20-track.js", "modules/knobs/30-needle.js",
-    "modules/skin/30-pixel-recipes.js", "modules/skin/45-text-drawing.js", "modules/skin/52-bass-switch.js"
+    "modules/skin/30-pixel-recipes.js", "modules/skin/45-text-drawing.js", "modules/skin/52-bass-switch.js",
+    "modules/adda/10-layout.js", "modules/adda/20-values.js"
 ];
 
 function painterScript (table)
@@ -47,12 +48,14 @@ function painterScript (table)
 function pictures (table)
 {
     return table.layers.map ((layer) => ({ id: layer.id, draw: ["layerPixels", layer.id], file: "layers/" + layer.id + ".png" }))
-                .concat ([{ id: "atlas", draw: ["atlasPixels", null], file: table.knobRendering.atlas.file }]);
+                .concat ([{ id: "atlas", draw: ["atlasPixels", null], file: table.knobRendering.atlas.file },
+                          { id: "drosk-gr-face", draw: ["grFacePicture", null], file: table.pluginArt["drosk-gr-face"].file },
+                          { id: "drosk-gr-needle", draw: ["grNeedlePixels", null], file: table.pluginArt["drosk-gr-needle"].file }]);
 }
 
 function parseArguments (args)
 {
-    const options = { only: null, preview: null };
+    const options = { only: null, preview: null, meterPreview: null };
 
     for (let i = 0; i < args.length; ++i)
     {
@@ -60,6 +63,8 @@ function parseArguments (args)
             options.only = new Set (args[++i].split (","));
         else if (args[i] === "--preview")
             options.preview = path.resolve (args[++i]);
+        else if (args[i] === "--meter-preview")
+            options.meterPreview = { db: Number (args[++i]), file: path.resolve (args[++i]) };
         else
             throw new Error ("unknown argument " + args[i]);
     }
@@ -93,10 +98,18 @@ async function main (args)
                 continue;
 
             const pixels = await page.evaluate (([name, argument]) => window.FaceplateArt[name] (argument), picture.draw);
-            const png = encodePng (pixels.width, pixels.height, Buffer.from (pixels.rgba, "base64"));
+            // A painter gives raw pixels (written here as PNG) or a JPEG the browser encoded.
+            const png = pixels.jpeg ? Buffer.from (pixels.jpeg, "base64")
+                                    : encodePng (pixels.width, pixels.height, Buffer.from (pixels.rgba, "base64"));
             fs.mkdirSync (path.dirname (path.join (artDir, picture.file)), { recursive: true });
             fs.writeFileSync (path.join (artDir, picture.file), png);
             bytes += png.length;
+        }
+
+        if (options.meterPreview !== null)
+        {
+            const url = await page.evaluate ((db) => window.FaceplateArt.grPreview (db), options.meterPreview.db);
+            fs.writeFileSync (options.meterPreview.file, Buffer.from (url.slice (url.indexOf (",") + 1), "base64"));
         }
 
         if (options.preview)

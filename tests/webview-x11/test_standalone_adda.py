@@ -1,0 +1,162 @@
+"""The AD/DA screen in the real program: under a virtual display the standalone opens the
+screen from its key (a real X click), a drag on the drive knob changes the processor's
+adda_drive, and a screenshot shows the screen drawn over the faceplate: the gain-reduction
+meter's warm face where the faceplate has grey metal. The program saves its state when its
+window is closed; the values in it are read back with the settings tool.
+Usage: test_standalone_adda.py APP SCREENSHOT_TOOL SETTINGS_TOOL OUT_FOLDER"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+PLATE_WIDTH, PLATE_HEIGHT, SCREEN_TOP = 1586, 992, 129
+KEY_CENTRE = (1439 + 48, 73 + 21.5)
+DRIVE_CENTRE = (310, 264 + SCREEN_TOP)
+# The ELOP meter's window (plate pixels), inset from its rim.
+ELOP_FACE = (470, 94 + SCREEN_TOP + 15, 240, 90)
+
+
+def read_png(path):
+    """RGB rows of an 8-bit, non-interlaced RGB or RGBA PNG."""
+    data = open(path, "rb").read()
+    at, chunks, header = 8, b"", None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks += body
+        at += 12 + length
+    width, height, depth, colour = header[0], header[1], header[2], header[3]
+    assert depth == 8 and colour in (2, 6), "unexpected PNG format"
+    step = 3 if colour == 2 else 4
+    raw, stride, rows, previous = zlib.decompress(chunks), width * step, [], bytearray(width * step)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - step] if i >= step else 0
+            b, c = previous[i], previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else (b if pb <= pc else c))) & 255
+        rows.append(bytes(line))
+        previous = line
+    return lambda x, y: tuple(rows[y][x * step:x * step + 3])
+
+
+def warm_fraction(pixel, box, to_window):
+    """The share of a plate box's pixels that are warm (red well above blue)."""
+    x0, y0 = to_window(box[0], box[1])
+    x1, y1 = to_window(box[0] + box[2], box[1] + box[3])
+    warm = total = 0
+    for y in range(int(y0), int(y1), 3):
+        for x in range(int(x0), int(x1), 3):
+            r, _, b = pixel(x, y)
+            total += 1
+            warm += 1 if r - b > 14 else 0
+    return warm / max(1, total)
+
+
+def screenshot(tool, path, box=(0, 0, 1, 1)):
+    """Writes the screen to path; true when the box is not the editor's plain background."""
+    return subprocess.run([tool, path, "101112", *(str(int(v)) for v in box)], capture_output=True).returncode == 0
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True, text=True).stdout
+
+
+def main(app, shot_tool, settings_tool, out):
+    os.makedirs(out, exist_ok=True)
+    home = tempfile.mkdtemp(prefix="torvel-adda-home-")
+    env = dict(os.environ, HOME=home)
+    env.pop("XDG_CONFIG_HOME", None)
+    program = subprocess.Popen([app], env=env)
+    try:
+        window = ""
+        for _ in range(150):
+            window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^TORVEL$"],
+                                    capture_output=True, text=True).stdout.split()
+            if window:
+                break
+            time.sleep(0.2)
+        assert window, "no TORVEL window appeared"
+        geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window[0]).split())
+        wx, wy, ww, wh = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        # The editor fills the window's width below the standalone's notice, the plate whole in it.
+        scale = ww / PLATE_WIDTH
+        top = wy + wh - PLATE_HEIGHT * scale
+
+        def to_window(x, y):
+            return wx + x * scale, top + y * scale
+
+        before = os.path.join(out, "adda-before.png")
+        for _ in range(120):
+            if screenshot(shot_tool, before, (wx + ww / 4, top + wh / 4, ww / 2, wh / 3)):
+                break
+            time.sleep(0.5)
+        else:
+            raise AssertionError("the page never appeared")
+        time.sleep(8)  # the page's modules run and the pictures decode (slowly on a busy machine)
+        screenshot(shot_tool, before)
+        assert warm_fraction(read_png(before), ELOP_FACE, to_window) < 0.35, "the faceplate is no warm meter face"
+
+        key = to_window(*KEY_CENTRE)
+        xdotool("mousemove", int(key[0]), int(key[1]))
+        xdotool("click", "1")
+        opened, warm = os.path.join(out, "adda-open.png"), 0
+        for _ in range(60):
+            time.sleep(0.5)
+            screenshot(shot_tool, opened)
+            warm = warm_fraction(read_png(opened), ELOP_FACE, to_window)
+            if warm > 0.6:
+                break
+        assert warm > 0.6, "the screen is not drawn over the faceplate (%.2f of the meter face is warm)" % warm
+        time.sleep(1)  # the switch's motion ends
+
+        drive = to_window(*DRIVE_CENTRE)
+        xdotool("mousemove", int(drive[0]), int(drive[1]))
+        xdotool("mousedown", "1")
+        for step in range(1, 9):
+            time.sleep(0.05)
+            xdotool("mousemove", int(drive[0]), int(drive[1] - 8 * step * scale))
+        xdotool("mouseup", "1")
+        time.sleep(2)
+
+        # The title bar's close button, as a user closes the program: the program saves its state
+        # on the way out (a signal would end it without saving).
+        xdotool("mousemove", wx + ww - 14, wy + 13)
+        xdotool("click", "1")
+        assert program.wait(timeout=30) == 0, "the program did not quit cleanly"
+        saved = subprocess.run([settings_tool, "--read", "adda_drive"], env=env, capture_output=True, text=True, check=True).stdout
+        values = dict(line.split("=") for line in saved.split())
+        print("saved", values)
+        assert float(values["adda_drive"]) > 36, "the drag did not reach the processor: " + saved
+        assert values["view"] == "adda", "the processor was not told the screen is open: " + saved
+        print("the screen opened, was drawn, and the drive drag reached the processor")
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    if sys.argv[1] != "--on-display":
+        os.execv(os.path.join(SUPPORT, "under_xvfb.sh"),
+                 [os.path.join(SUPPORT, "under_xvfb.sh"), "--screen", "2560x1600x24", sys.executable, os.path.abspath(__file__),
+                  "--on-display", *sys.argv[1:]])
+    main(*sys.argv[2:6])
