@@ -207,18 +207,26 @@ test ("the Presets dialog hangs 8 px under the preset display, or spans the wind
             await run (page, 50);
             assert.deepEqual (await page.evaluate (() => [document.getElementById ("dialog").classList.contains ("fx-drop"), document.getElementById ("dialog").style.top]), [false, ""]);
 
-            // The close waits for its motion; a new dialog meanwhile keeps it open.
+            // The dialog closes at once and fades where it was, letting the pointer through;
+            // a new dialog meanwhile ends the fade.
+            const closing = () => page.evaluate (() =>
+            {
+                const dialog = document.getElementById ("dialog");
+                return { open: dialog.open, className: Array.from (dialog.classList).sort().join (" "), drawn: dialog.getBoundingClientRect().height > 0,
+                         pointer: getComputedStyle (dialog).pointerEvents };
+            });
             await page.evaluate (() => document.getElementById ("dialog").close());
             await run (page, 100);
-            assert.deepEqual (await page.evaluate (() => [document.getElementById ("dialog").open, document.getElementById ("dialog").classList.contains ("fx-closing")]), [true, true]);
+            assert.deepEqual (await closing(), { open: false, className: "fx-closing", drawn: true, pointer: "none" });
             await page.evaluate (() => window.Torvel.action ("presets"));
             await run (page, 300);
-            assert.equal (await page.evaluate (() => document.getElementById ("dialog").open), true);
+            assert.deepEqual ((await closing()).open, true);
+            assert.equal ((await closing()).className.includes ("fx-closing"), false);
             await page.keyboard.press ("Escape");
             await run (page, 100);
-            assert.equal (await page.evaluate (() => document.getElementById ("dialog").open), true, "Escape closes with the motion too");
+            assert.deepEqual (await closing(), { open: false, className: "fx-closing fx-drop", drawn: true, pointer: "none" }, "Escape closes with the motion too");
             await run (page, 100);
-            assert.deepEqual (await page.evaluate (() => [document.getElementById ("dialog").open, document.getElementById ("dialog").className]), [false, ""]);
+            assert.deepEqual (await closing(), { open: false, className: "", drawn: false, pointer: "auto" });
         });
     }
 });

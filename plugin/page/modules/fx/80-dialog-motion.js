@@ -1,5 +1,6 @@
 // The dialog's motion: staggered items on opening, the Presets dialog hung under the preset
-// display, and an animated close (the style sheet holds the motion itself).
+// display, and a close that fades after the dialog has closed (the style sheet holds the
+// motion itself).
 
 const DIALOG_SETTLE_MS = 420;
 const DIALOG_CLOSE_MS = 190;
@@ -78,8 +79,16 @@ function animateDialog (dialog, reduced)
 
     function closed ()
     {
-        cancelClose();
         clearTimeout (settleTimer);
+        dialog.classList.remove ("fx-shown", "fx-settled");
+
+        // A closing dialog keeps its place until its fade ends.
+        if (closeTimer === null)
+            forget();
+    }
+
+    function forget ()
+    {
         DIALOG_CLASSES.forEach (function (name) { dialog.classList.remove (name); });
         place();
     }
@@ -95,14 +104,17 @@ function animateDialog (dialog, reduced)
             return;
         }
 
-        if (closeTimer !== null)
-            return;
-
+        // The dialog closes at once, so the plate takes the pointer and the keys straight away;
+        // what the eye sees fading is the closed dialog, kept drawn and deaf to the pointer.
+        cancelClose();
         dialog.classList.add ("fx-closing");
+        nativeClose.apply (dialog, args);
         closeTimer = setTimeout (function ()
         {
             closeTimer = null;
-            nativeClose.apply (dialog, args);
+
+            if (! dialog.open)
+                forget();
         }, DIALOG_CLOSE_MS);
     };
 
