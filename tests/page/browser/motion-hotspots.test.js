@@ -83,13 +83,15 @@ async function presses (page)
 {
     const point = await hotspot (page, "save");
     const [x, y, w, h] = boxOf ("save");
+    // The key's click opens the Save dialog; it is closed again so the plate takes the pointer.
+    const release = async () => { await page.mouse.up(); await page.evaluate (() => document.getElementById ("dialog").close()); };
     await page.mouse.move (point.x, point.y);
     await page.mouse.down();
     await run (page, 600);
     const held = await pixel (page, x + 4, y + h - 6);
     assert.ok (held[3] > 50 && held[3] < 80, "sunk while held (black at 0.24): " + held);
     assert.ok ((await pixel (page, x + 4, y + 2))[3] > held[3], "shaded towards the top");
-    await page.mouse.up();
+    await release();
     await run (page, 250);
     assert.deepEqual (await pixel (page, x + 4, y + h - 6), [0, 0, 0, 0], "risen 220 ms after the release");
     const rest = await frames (page);
@@ -101,7 +103,7 @@ async function presses (page)
     await run (page, 80);
     const nearPointer = await pixel (page, x + w / 2, y + h / 2);
     assert.ok (nearPointer[0] > nearPointer[2], "a warm ripple: " + nearPointer);
-    await page.mouse.up();
+    await release();
     await run (page, 800);
 }
 
