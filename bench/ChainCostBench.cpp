@@ -47,16 +47,16 @@ public:
     ReferenceChain()
         : oversampling (2, 2, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false)
     {
-        const juce::dsp::ProcessSpec spec { baseRate, (juce::uint32) hostBlock, 2 };
+        const juce::dsp::ProcessSpec processSpec { baseRate, (juce::uint32) hostBlock, 2 };
         oversampling.initProcessing ((size_t) hostBlock);
         compressor.setThreshold (-18.0);
         compressor.setRatio (4.0);
         compressor.setAttack (5.0);
         compressor.setRelease (100.0);
-        compressor.prepare (spec);
+        compressor.prepare (processSpec);
         limiter.setThreshold (-1.0);
         limiter.setRelease (100.0);
-        limiter.prepare (spec);
+        limiter.prepare (processSpec);
     }
 
     void process (juce::AudioBuffer<double>& buffer)

@@ -37,22 +37,6 @@ const char* const probe = R"js(
 
 using torvel::testing::Check;
 
-/** Runs with a home of its own: the preset file and the web view's own data go there. */
-struct TemporaryHome
-{
-    TemporaryHome()
-    {
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
-    }
-
-    ~TemporaryHome() { folder.deleteRecursively(); }
-
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("torvel-bridge-home-" + juce::Uuid().toString());
-};
-
 class BridgeRoundTrip : private juce::Timer
 {
 public:
@@ -132,7 +116,7 @@ private:
         done (check.failures.isEmpty() ? 0 : 1);
     }
 
-    TemporaryHome home;   // first: everything below lives in it
+    torvel::testing::TemporaryHome home { "torvel-bridge-home-" };   // first: everything below lives in it
     juce::File presetsFile = torvel::UserPresetStore::getUserPresetsFile();
     torvel::Processor processor;
     juce::DocumentWindow window { "TORVEL bridge", juce::Colours::black, 0, true };

@@ -18,22 +18,6 @@ namespace
 {
 using torvel::testing::Check;
 
-/** Runs with a home of its own: the web view's own data goes there. */
-struct TemporaryHome
-{
-    TemporaryHome()
-    {
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
-    }
-
-    ~TemporaryHome() { folder.deleteRecursively(); }
-
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("torvel-faceplate-home-" + juce::Uuid().toString());
-};
-
 // The heat cap's middle, in plate pixels (the editor shows the plate at its own size).
 const juce::Rectangle<int> heatCap (142, 511, 150, 170);
 
@@ -165,7 +149,7 @@ private:
         done (check.failures.isEmpty() ? 0 : 1);
     }
 
-    TemporaryHome home;   // first: everything below lives in it
+    torvel::testing::TemporaryHome home { "torvel-faceplate-home-" };   // first: everything below lives in it
     juce::File presetsFile = torvel::UserPresetStore::getUserPresetsFile();
     juce::File output;
     std::function<void (int)> done;

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,24 @@ struct Check
         if (! condition)
             failures.add (what);
     }
+};
+
+/** Runs with a home of its own, so the web view's data and any preset file go
+    there and never into the real user's folders. */
+struct TemporaryHome
+{
+    explicit TemporaryHome (const juce::String& prefix)
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile (prefix + juce::Uuid().toString()))
+    {
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+    }
+
+    ~TemporaryHome() { folder.deleteRecursively(); }
+
+    const juce::File folder;
 };
 
 /** A whole application around one run, as the standalone program is one: the

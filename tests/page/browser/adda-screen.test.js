@@ -162,8 +162,10 @@ async function valuesAndRestore (session)
     assert.deepEqual (callsSince (session, mark), [], "restore tells the processor nothing");
 
     await openScreen (session);
-    await page.waitForTimeout (100);
-    assert.ok ((await page.evaluate (() => window.__adda.text())).includes ("1.23"), "the width display shows 1.23");
+    // The screen draws on its next animation frame, which a loaded machine may hold back.
+    const shown = await page.waitForFunction (() => window.__adda.text().includes ("1.23"), undefined, { timeout: 10000 })
+                            .then (() => true, () => false);
+    assert.ok (shown, "the width display shows 1.23");
 }
 
 async function driveAndReleaseDrags (session)

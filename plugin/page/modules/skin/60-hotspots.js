@@ -6,7 +6,7 @@ const PEAKS_CLEARED = { input: "Peak hold cleared", output: "Peak hold cleared",
 
 function createHotspots ()
 {
-    const entries = [];   // { element, layer, box, record, spec }
+    const entries = [];   // { element, layer, box, record, behaviour }
     let context = null;   // { layerOf, slotXs, shared, redraw }
     let menu = null;
 
@@ -35,16 +35,16 @@ function createHotspots ()
     function refreshEntry (entry, s, routeSelections)
     {
         const element = entry.element;
-        const spec = entry.spec;
+        const behaviour = entry.behaviour;
         const state = keyState (entry.layer, s, routeSelections);
 
         if (state !== undefined)
             element.setAttribute ("aria-pressed", String (state));
 
-        if (spec.kind === "key" && (spec.action === "undo" || spec.action === "redo"))
-            element.disabled = ! (spec.action === "undo" ? s.canUndo : s.canRedo);
+        if (behaviour.kind === "key" && (behaviour.action === "undo" || behaviour.action === "redo"))
+            element.disabled = ! (behaviour.action === "undo" ? s.canUndo : s.canRedo);
 
-        if (spec.kind === "circuit")
+        if (behaviour.kind === "circuit")
         {
             const circuit = circuitLabels (s);
             element.value = circuit.value;
@@ -52,21 +52,21 @@ function createHotspots ()
             element.title = circuit.title;
         }
 
-        if (spec.kind === "route")
+        if (behaviour.kind === "route")
         {
-            const routeKey = routeKeyLabel (spec.row, spec.mode, routeSelections);
+            const routeKey = routeKeyLabel (behaviour.row, behaviour.mode, routeSelections);
             element.disabled = routeKey.disabled;
             label (element, routeKey.text);
         }
 
-        if (spec.kind === "menu" && spec.menu === "routing")
-            element.title = routeLabelTitle (spec.row, routeSelections);
+        if (behaviour.kind === "menu" && behaviour.menu === "routing")
+            element.title = routeLabelTitle (behaviour.row, routeSelections);
 
-        if (spec.kind === "knob")
+        if (behaviour.kind === "knob")
         {
-            const value = s.v[spec.knob];
+            const value = s.v[behaviour.knob];
             element.setAttribute ("aria-valuenow", String (value));
-            element.setAttribute ("aria-valuetext", valueText (spec.knob, value));
+            element.setAttribute ("aria-valuetext", valueText (behaviour.knob, value));
         }
     }
 
@@ -102,9 +102,9 @@ function createHotspots ()
         live.textContent = PEAKS_CLEARED[which];
     }
 
-    function makeElement (spec)
+    function makeElement (behaviour)
     {
-        if (spec.kind === "circuit")
+        if (behaviour.kind === "circuit")
         {
             const select = document.createElement ("select");
             select.className = "hot circuithit";
@@ -122,41 +122,41 @@ function createHotspots ()
 
         const button = document.createElement ("button");
         button.type = "button";
-        button.className = "hot" + ({ knob: " dialhit", display: " valuehit", tile: " stagehit" }[spec.kind] || "");
-        label (button, spec.text);
+        button.className = "hot" + ({ knob: " dialhit", display: " valuehit", tile: " stagehit" }[behaviour.kind] || "");
+        label (button, behaviour.text);
         return button;
     }
 
-    function wire (element, spec, gestures)
+    function wire (element, behaviour, gestures)
     {
         const torvel = window.Torvel;
 
-        switch (spec.kind)
+        switch (behaviour.kind)
         {
             case "key":
-                element.addEventListener ("click", function () { torvel.action (spec.action, spec.payload); });
+                element.addEventListener ("click", function () { torvel.action (behaviour.action, behaviour.payload); });
 
-                if (spec.rightClick)
+                if (behaviour.rightClick)
                 {
                     element.addEventListener ("contextmenu", function (event)
                     {
                         event.preventDefault();
-                        torvel.action (spec.rightClick);
+                        torvel.action (behaviour.rightClick);
                     });
                 }
                 break;
 
             case "peak":
-                element.addEventListener ("click", function () { clearPeaks (spec.which); });
+                element.addEventListener ("click", function () { clearPeaks (behaviour.which); });
                 break;
 
             case "menu":
                 element.addEventListener ("click", function ()
                 {
-                    if (spec.menu === "routing")
-                        menu.routing (spec.row, element);
+                    if (behaviour.menu === "routing")
+                        menu.routing (behaviour.row, element);
                     else
-                        menu[spec.menu] (element);
+                        menu[behaviour.menu] (element);
                 });
                 break;
 
@@ -167,25 +167,25 @@ function createHotspots ()
             case "knob":
                 element.setAttribute ("role", "slider");
                 element.setAttribute ("aria-orientation", "vertical");
-                element.setAttribute ("aria-valuemin", String (knobRange (spec.knob).min));
-                element.setAttribute ("aria-valuemax", String (knobRange (spec.knob).max));
-                element.setAttribute ("data-param", spec.knob);
-                gestures.knobs.wire (element, spec.knob);
+                element.setAttribute ("aria-valuemin", String (knobRange (behaviour.knob).min));
+                element.setAttribute ("aria-valuemax", String (knobRange (behaviour.knob).max));
+                element.setAttribute ("data-param", behaviour.knob);
+                gestures.knobs.wire (element, behaviour.knob);
                 break;
 
             case "display":
-                element.addEventListener ("click", function () { torvel.action ("editParam", spec.knob); });
+                element.addEventListener ("click", function () { torvel.action ("editParam", behaviour.knob); });
                 break;
 
             case "route":
                 element.addEventListener ("click", function ()
                 {
-                    torvel.action ("route", { id: context.shared.routeSelections[spec.row], value: spec.mode });
+                    torvel.action ("route", { id: context.shared.routeSelections[behaviour.row], value: behaviour.mode });
                 });
                 break;
 
             case "tile":
-                gestures.tiles.wire (element, spec.stage);
+                gestures.tiles.wire (element, behaviour.stage);
                 break;
         }
     }
@@ -206,17 +206,17 @@ function createHotspots ()
         };
         menu = createSkinMenu (document.getElementById ("skin-menu"), torvel, { target: setRouteTarget });
 
-        hotspotList().forEach (function (spec)
+        hotspotList().forEach (function (behaviour)
         {
-            const record = context.layerOf (spec.layer);
+            const record = context.layerOf (behaviour.layer);
 
             if (! record)
                 return;
 
-            const element = makeElement (spec);
-            element.setAttribute ("data-layer", spec.layer);
-            wire (element, spec, gestures);
-            entries.push ({ element: element, layer: spec.layer, box: null, record: record, spec: spec });
+            const element = makeElement (behaviour);
+            element.setAttribute ("data-layer", behaviour.layer);
+            wire (element, behaviour, gestures);
+            entries.push ({ element: element, layer: behaviour.layer, box: null, record: record, behaviour: behaviour });
             container.append (element);
         });
 
