@@ -39,28 +39,13 @@ function fxProbe ()
         return rows;
     };
 
-    // The faceplate's hotspot for a layer: the page's own when it has one, else a stand-in of
-    // the same kind placed over the layer's box as the faceplate places its hotspots.
-    probe.hotspot = (layer, box, kind) =>
+    // The centre and bottom of the faceplate's hotspot for a layer.
+    probe.hotspot = (layer) =>
     {
-        let element = document.querySelector ("#hotspots [data-layer=\"" + layer + "\"]");
+        const element = document.querySelector ("#hotspots [data-layer=\"" + layer + "\"]");
 
         if (element === null)
-        {
-            element = document.createElement (kind === "circuithit" ? "select" : "button");
-            element.className = kind ? "hot " + kind : "hot";
-            element.setAttribute ("data-layer", layer);
-            Object.assign (element.style, { position: "absolute", left: box[0] / 15.86 + "%", top: box[1] / 9.92 + "%",
-                                            width: box[2] / 15.86 + "%", height: box[3] / 9.92 + "%", opacity: "0" });
-
-            if (kind === "circuithit")
-            {
-                ["A", "B", "C", "D"].forEach ((letter) => element.add (new Option ("Circuit " + letter, letter)));
-                element.setAttribute ("aria-label", "Ember preamp circuit");
-            }
-
-            document.getElementById ("hotspots").appendChild (element);
-        }
+            throw new Error ("the faceplate has no hotspot for " + layer);
 
         const rect = element.getBoundingClientRect();
         return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2, bottom: rect.bottom };

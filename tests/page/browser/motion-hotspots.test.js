@@ -2,8 +2,7 @@
 // The overlay's answers to the faceplate's hotspots, on the page's own clock: a key blooms each
 // time it turns on (also the first time its state is set), a press sinks and ripples, a knob
 // glows under the pointer, the circuit select opens our own list, and the Presets dialog hangs
-// under the preset display. Where the page has no hotspot of a kind yet, a stand-in of the
-// same shape takes its place.
+// under the preset display.
 const test = require ("node:test");
 const assert = require ("node:assert/strict");
 const { withPage } = require ("../harness/index.js");
@@ -18,7 +17,7 @@ const viewport = { width: 1586, height: 992 };
 const run = (page, ms) => page.clock.runFor (ms);
 const pixel = (page, x, y) => page.evaluate (([px, py]) => window.__fx.pixel (px, py), [x, y]);
 const frames = (page) => page.evaluate (() => window.__fx.frames);
-const hotspot = (page, layer, kind) => page.evaluate (([l, b, k]) => window.__fx.hotspot (l, b, k), [layer, boxOf (layer), kind]);
+const hotspot = (page, layer) => page.evaluate ((l) => window.__fx.hotspot (l), layer);
 
 // Opens the page and lets the power-on sweep and its light play out.
 async function restingPage (session)
@@ -109,7 +108,7 @@ async function presses (page)
 
 async function hover (page)
 {
-    const point = await hotspot (page, "heat-cap", "dialhit");
+    const point = await hotspot (page, "heat-cap");
     const dial = table.knobRendering.dials.heat;
     const haloAt = [dial.center[0] + 1.0 * dial.trackRadii[0], dial.center[1]];
     await page.mouse.move (point.x, point.y);
@@ -123,7 +122,7 @@ async function hover (page)
 
 async function circuits (page)
 {
-    const point = await hotspot (page, "circuit", "circuithit");
+    const point = await hotspot (page, "circuit");
     await page.evaluate (() =>
     {
         window.__changes = [];
