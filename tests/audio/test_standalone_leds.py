@@ -40,6 +40,8 @@ LED_YS = [246, 263, 279, 296, 312, 329, 345, 362, 378, 395, 411, 428, 444, 461, 
 PAGE_BACKGROUND = "101112"
 # The probe's tone peaks at -12 dBFS: the output column lights at least LEDs 12 to 18.
 LEAST_LIT_FROM_BOTTOM = 7
+# How long the probe plays its tone.
+TONE_SECONDS = 12
 
 
 class Failure(Exception):
@@ -129,6 +131,17 @@ def screenshot(options, path, window):
     return done.returncode == 0
 
 
+def poll_leds(options, path, window, done, deadline, ended=lambda: False):
+    """The output LEDs of screenshots taken until one shows the faceplate with done(leds), or
+    the deadline or ended() comes: the last one's (all dark when it showed no faceplate)."""
+    while True:
+        shown = screenshot(options, path, window)
+        leds = lit_leds(path, window) if shown else [False] * len(LED_YS)
+        if (shown and done(leds)) or time.monotonic() > deadline or ended():
+            return shown, leds
+        time.sleep(0.5)
+
+
 def check(options, folder):
     jackd_log = None
     with StandaloneOnJack(options.program, options.settings_tool, log_folder=folder) as session:
@@ -145,27 +158,29 @@ def check(options, folder):
                 raise Failure(f"the faceplate never appeared in the editor (see {dark})")
             shown = shown + 1 if screenshot(options, dark, window) else 0
             time.sleep(1)
-        # The faceplate's first draw and its power-on sweep.
-        time.sleep(4)
-        screenshot(options, dark, window)
+        # The faceplate's first draw and its power-on sweep take as long as a loaded machine
+        # needs: wait for the column to be dark, and fail if it never is.
+        shown, before = poll_leds(options, dark, window, lambda leds: not any(leds), time.monotonic() + 60)
+        if not shown:
+            raise Failure(f"the faceplate went away from the editor (see {dark})")
+        if any(before):
+            raise Failure(f"the output column glows before any sound (see {dark})")
 
         probe = subprocess.Popen([options.probe, "--server", session.server, "--client", session.client,
-                                  "--signal", "tone", "--settle", "8", "--record", "0"],
+                                  "--signal", "tone", "--settle", str(TONE_SECONDS), "--record", "0"],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         try:
-            time.sleep(4)
-            screenshot(options, lit, window)
+            # Screenshots while the tone plays, until the column is lit from the bottom.
+            _, during = poll_leds(options, lit, window, lambda leds: all(leds[-LEAST_LIT_FROM_BOTTOM:]),
+                               time.monotonic() + TONE_SECONDS, lambda: probe.poll() is not None)
         finally:
             _, errors = probe.communicate(timeout=60)
         if probe.returncode != 0:
             raise Failure(f"the probe failed: {errors.strip()}")
         jackd_log = os.path.join(folder, "jackd.log")
 
-        before, during = lit_leds(dark, window), lit_leds(lit, window)
         print("output LEDs before the tone:", "".join("#" if on else "." for on in before))
         print("output LEDs with the tone:  ", "".join("#" if on else "." for on in during))
-        if any(before):
-            raise Failure(f"the output column glows before any sound (see {dark})")
         if not all(during[-LEAST_LIT_FROM_BOTTOM:]):
             with open(jackd_log, errors="replace") as log:
                 if "XRun" in log.read():
