@@ -32,6 +32,7 @@ SUPPORT = os.path.join(HERE, "..", "support")
 sys.path.insert(0, SUPPORT)
 
 from jack_session import SessionError, StandaloneOnJack, print_log_tails  # noqa: E402
+from time_scale import scaled  # noqa: E402
 
 SKIPPED = 77
 PLATE_WIDTH, PLATE_HEIGHT = 1586, 992
@@ -40,7 +41,7 @@ LED_YS = [246, 263, 279, 296, 312, 329, 345, 362, 378, 395, 411, 428, 444, 461, 
 PAGE_BACKGROUND = "101112"
 # The probe's tone peaks at -12 dBFS: the output column lights at least LEDs 12 to 18.
 LEAST_LIT_FROM_BOTTOM = 7
-# How long the probe plays its tone.
+# How long the probe plays its tone (it paces the test: not scaled).
 TONE_SECONDS = 12
 
 
@@ -112,7 +113,7 @@ def run(command, **kwargs):
 
 
 def find_window():
-    for _ in range(150):
+    for _ in range(scaled(150)):
         found = run(["xdotool", "search", "--onlyvisible", "--name", "^TORVEL$"]).stdout.split()
         if found:
             shell = run(["xdotool", "getwindowgeometry", "--shell", found[0]]).stdout
@@ -151,7 +152,7 @@ def check(options, folder):
 
         # The web view flashes its own white page first: the faceplate is there when two
         # screenshots a second apart both show it.
-        deadline = time.monotonic() + 150
+        deadline = time.monotonic() + scaled(150)
         shown = 0
         while shown < 2:
             if time.monotonic() > deadline:
@@ -160,7 +161,7 @@ def check(options, folder):
             time.sleep(1)
         # The faceplate's first draw and its power-on sweep take as long as a loaded machine
         # needs: wait for the column to be dark, and fail if it never is.
-        shown, before = poll_leds(options, dark, window, lambda leds: not any(leds), time.monotonic() + 60)
+        shown, before = poll_leds(options, dark, window, lambda leds: not any(leds), time.monotonic() + scaled(60))
         if not shown:
             raise Failure(f"the faceplate went away from the editor (see {dark})")
         if any(before):
@@ -174,7 +175,7 @@ def check(options, folder):
             _, during = poll_leds(options, lit, window, lambda leds: all(leds[-LEAST_LIT_FROM_BOTTOM:]),
                                time.monotonic() + TONE_SECONDS, lambda: probe.poll() is not None)
         finally:
-            _, errors = probe.communicate(timeout=60)
+            _, errors = probe.communicate(timeout=scaled(60))
         if probe.returncode != 0:
             raise Failure(f"the probe failed: {errors.strip()}")
         jackd_log = os.path.join(folder, "jackd.log")
