@@ -16,8 +16,11 @@ namespace torvel
     kernel; changePending(), applyPendingChange(), updateDerived (amount),
     beginSample() and processSample (channel, input[, allpassedDry]), the wet
     sample. Bond, halo and preamp also derive from DryPathAllpass and give
-    dryAllpassHz. Each stage's source file instantiates its frame, so its
-    kernel is compiled into the sample loop. */
+    dryAllpassHz. A stage may also name a PairKernel, made from the stage for
+    one block, whose process (xL, xR, aL, aR, wL, wR) gives both channels' wet
+    samples of the Stereo route at once, and storeTo (stage) hands the state
+    back. Each stage's source file instantiates its frame, so its kernel is
+    compiled into the sample loop. */
 template <typename Stage>
 struct ColourStage : StageFrame
 {
@@ -30,6 +33,22 @@ struct ColourStage : StageFrame
         state, the amount glide with its derived values, the dry delay, the
         dry-path allpass and the Stereo, Mid or Side route around the kernel. */
     void process (double* left, double* right, int count) noexcept;
+
+private:
+    /** The stage's wet sample of one channel; a is the allpassed dry sample. */
+    double wetSample (int channel, double x, double a) noexcept
+    {
+        auto& s = static_cast<Stage&> (*this);
+        if constexpr (std::is_base_of_v<DryPathAllpass, Stage>)
+            return s.processSample (channel, x, a);
+        else
+            return s.processSample (channel, x);
+    }
+
+    /** The per-sample loop; stereoKernel (xL, xR, aL, aR, wL, wR) gives the
+        wet samples of both channels in the Stereo route. */
+    template <typename StereoKernel>
+    void runSamples (double* left, double* right, int count, StereoKernel&& stereoKernel) noexcept;
 };
 
 template <typename Stage>
@@ -57,13 +76,6 @@ void ColourStage<Stage>::process (double* left, double* right, int count) noexce
         const bool wanted = s.on && (! Stage::amountCounts || s.amount > 0.0);
         return wanted && ! s.changePending() ? 1.0 : 0.0;
     };
-    const auto kernel = [&s] (int channel, double x, double a)
-    {
-        if constexpr (hasAllpass)
-            return s.processSample (channel, x, a);
-        else
-            return s.processSample (channel, x);
-    };
 
     s.crossfadeTarget = target();
     if (s.crossfade == 0.0 && s.changePending())
@@ -83,6 +95,31 @@ void ColourStage<Stage>::process (double* left, double* right, int count) noexce
     }
 
     s.amountTarget = s.amount;
+    if constexpr (requires { typename Stage::PairKernel; })
+    {
+        if (s.route == 0)
+        {
+            typename Stage::PairKernel pair (s);
+            runSamples (left, right, count, [&pair] (double xL, double xR, double aL, double aR, double& wL, double& wR)
+                        { pair.process (xL, xR, aL, aR, wL, wR); });
+            pair.storeTo (s);
+            return;
+        }
+    }
+    runSamples (left, right, count, [this] (double xL, double xR, double aL, double aR, double& wL, double& wR)
+    {
+        wL = wetSample (0, xL, aL);
+        wR = wetSample (1, xR, aR);
+    });
+}
+
+template <typename Stage>
+template <typename StereoKernel>
+void ColourStage<Stage>::runSamples (double* left, double* right, int count, StereoKernel&& stereoKernel) noexcept
+{
+    auto& s = static_cast<Stage&> (*this);
+    constexpr bool hasAllpass = std::is_base_of_v<DryPathAllpass, Stage>;
+
     for (int i = 0; i < count; ++i)
     {
         s.crossfade = rampToward (s.crossfade, s.crossfadeTarget, s.crossfadeStep);
@@ -110,13 +147,15 @@ void ColourStage<Stage>::process (double* left, double* right, int count) noexce
 
         if (s.route == 0)
         {
-            left[i] = dL + c * (aL - dL) + c * kernel (0, xL, aL);
-            right[i] = dR + c * (aR - dR) + c * kernel (1, xR, aR);
+            double wL, wR;
+            stereoKernel (xL, xR, aL, aR, wL, wR);
+            left[i] = dL + c * (aL - dL) + c * wL;
+            right[i] = dR + c * (aR - dR) + c * wR;
         }
         else
         {
             const double sign = s.route == 1 ? 1.0 : -1.0;
-            const double w = c * kernel (0, 0.5 * (xL + sign * xR), 0.5 * (aL + sign * aR));
+            const double w = c * wetSample (0, 0.5 * (xL + sign * xR), 0.5 * (aL + sign * aR));
             left[i] = dL + c * (aL - dL) + w;
             right[i] = dR + c * (aR - dR) + sign * w;
         }
