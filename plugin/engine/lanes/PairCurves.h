@@ -47,7 +47,9 @@ struct PairBiasedTanh
     }
 };
 
-/** ClipCurve lane by lane: every piece computed, the one in force selected. */
+/** ClipCurve lane by lane: every piece computed, the one in force selected,
+    unless both lanes are on the straight part, where the residual and its
+    antiderivative are 0 (most samples of most material). */
 struct PairClipCurve
 {
     double knee, g0, g1, w;
@@ -69,11 +71,18 @@ struct PairClipCurve
         return xsimd::select (a <= Pair (g0), z, xsimd::copysign (magnitude, z));
     }
 
-    Pair value (const Pair& z) const noexcept { return clip (z) - z; }
+    Pair value (const Pair& z) const noexcept
+    {
+        if (xsimd::all (xsimd::abs (z) <= Pair (g0)))
+            return z - z;
+        return clip (z) - z;
+    }
 
     Pair antiderivative (const Pair& z) const noexcept
     {
         const Pair a = xsimd::abs (z);
+        if (xsimd::all (a <= Pair (g0)))
+            return Pair (0.0);
         const Pair integral = xsimd::select (a < Pair (g1), kneeIntegral ((a - Pair (g0)) / Pair (w)), kneeEnd + (a - Pair (g1)));
         return xsimd::select (a <= Pair (g0), Pair (0.0), integral - Pair (0.5) * z * z);
     }

@@ -17,9 +17,8 @@ namespace torvel
     beginSample() and processSample (channel, input[, allpassedDry]), the wet
     sample. Bond, halo and preamp also derive from DryPathAllpass and give
     dryAllpassHz. A stage may also name a PairKernel, made from the stage for
-    one block, whose process (xL, xR, aL, aR, wL, wR) gives both channels' wet
-    samples of the Stereo route at once, and storeTo (stage) hands the state
-    back. Each stage's source file instantiates its frame, so its kernel is
+    one block, whose process (x, a) gives both channels' wet samples of the
+    Stereo route at once, and storeTo (stage) hands the state back. Each stage's source file instantiates its frame, so its kernel is
     compiled into the sample loop. */
 template <typename Stage>
 struct ColourStage : StageFrame
@@ -45,10 +44,14 @@ private:
             return s.processSample (channel, x);
     }
 
-    /** The per-sample loop; stereoKernel (xL, xR, aL, aR, wL, wR) gives the
-        wet samples of both channels in the Stereo route. */
-    template <typename StereoKernel>
-    void runSamples (double* left, double* right, int count, StereoKernel&& stereoKernel) noexcept;
+    /** Advances the crossfade and the amount glide (with its derived values)
+        by one sample, runs the stage's beginSample() and returns the crossfade. */
+    double advanceControls() noexcept;
+
+    /** The Stereo route of a stage with a PairKernel: the sample loop with both
+        channels in the lanes of one vector, dry delay and allpass included.
+        Defined in ColourStagePairs.h, which that stage's source file includes. */
+    void runPairs (double* left, double* right, int count) noexcept;
 };
 
 template <typename Stage>
@@ -99,42 +102,14 @@ void ColourStage<Stage>::process (double* left, double* right, int count) noexce
     {
         if (s.route == 0)
         {
-            typename Stage::PairKernel pair (s);
-            runSamples (left, right, count, [&pair] (double xL, double xR, double aL, double aR, double& wL, double& wR)
-                        { pair.process (xL, xR, aL, aR, wL, wR); });
-            pair.storeTo (s);
+            runPairs (left, right, count);
             return;
         }
     }
-    runSamples (left, right, count, [this] (double xL, double xR, double aL, double aR, double& wL, double& wR)
-    {
-        wL = wetSample (0, xL, aL);
-        wR = wetSample (1, xR, aR);
-    });
-}
-
-template <typename Stage>
-template <typename StereoKernel>
-void ColourStage<Stage>::runSamples (double* left, double* right, int count, StereoKernel&& stereoKernel) noexcept
-{
-    auto& s = static_cast<Stage&> (*this);
-    constexpr bool hasAllpass = std::is_base_of_v<DryPathAllpass, Stage>;
 
     for (int i = 0; i < count; ++i)
     {
-        s.crossfade = rampToward (s.crossfade, s.crossfadeTarget, s.crossfadeStep);
-        const double c = s.crossfade;
-
-        s.amountSmoothed = s.amountTarget + (s.amountSmoothed - s.amountTarget) * s.amountPole;
-        if (std::abs (s.amountSmoothed - s.amountTarget) < 1.0e-12)
-            s.amountSmoothed = s.amountTarget;
-        if (s.amountSmoothed != s.lastAmount)
-        {
-            s.lastAmount = s.amountSmoothed;
-            s.updateDerived (s.amountSmoothed);
-        }
-        s.beginSample();
-
+        const double c = advanceControls();
         const double xL = left[i], xR = right[i];
         const double dL = s.dryLeft.process (xL), dR = s.dryRight.process (xR);
         double aL = dL, aR = dR;
@@ -147,10 +122,8 @@ void ColourStage<Stage>::runSamples (double* left, double* right, int count, Ste
 
         if (s.route == 0)
         {
-            double wL, wR;
-            stereoKernel (xL, xR, aL, aR, wL, wR);
-            left[i] = dL + c * (aL - dL) + c * wL;
-            right[i] = dR + c * (aR - dR) + c * wR;
+            left[i] = dL + c * (aL - dL) + c * wetSample (0, xL, aL);
+            right[i] = dR + c * (aR - dR) + c * wetSample (1, xR, aR);
         }
         else
         {
@@ -160,5 +133,23 @@ void ColourStage<Stage>::runSamples (double* left, double* right, int count, Ste
             right[i] = dR + c * (aR - dR) + sign * w;
         }
     }
+}
+
+template <typename Stage>
+double ColourStage<Stage>::advanceControls() noexcept
+{
+    auto& s = static_cast<Stage&> (*this);
+    s.crossfade = rampToward (s.crossfade, s.crossfadeTarget, s.crossfadeStep);
+
+    s.amountSmoothed = s.amountTarget + (s.amountSmoothed - s.amountTarget) * s.amountPole;
+    if (std::abs (s.amountSmoothed - s.amountTarget) < 1.0e-12)
+        s.amountSmoothed = s.amountTarget;
+    if (s.amountSmoothed != s.lastAmount)
+    {
+        s.lastAmount = s.amountSmoothed;
+        s.updateDerived (s.amountSmoothed);
+    }
+    s.beginSample();
+    return s.crossfade;
 }
 } // namespace torvel

@@ -88,13 +88,6 @@ struct PreampPair
         return outputHighPass.process (normalised * Pair (s.gainMatchGain) - allpassedDry);
     }
 
-    /** process() for the frame, which works in doubles. */
-    void process (double xL, double xR, double aL, double aR, double& wL, double& wR) noexcept
-    {
-        const Pair w = process (pairOf (xL, xR), pairOf (aL, aR));
-        split (w, wL, wR);
-    }
-
     void storeTo (PreampStage& s) const noexcept
     {
         auto& l = s.channels[0];

@@ -1,4 +1,5 @@
 #include "PreampStage.h"
+#include "ColourStagePairs.h"
 #include "PreampPair.h"
 
 #include "../dsp/BiquadDesign.h"

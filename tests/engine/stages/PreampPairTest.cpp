@@ -103,7 +103,7 @@ Channels pairRun (PreampStage& p, const Case& c, const Channels& x, const Channe
         {
             p.updateDerived (heatAt (c, i, x.left.size()));
             p.beginSample();
-            pair.process (x.left[i], x.right[i], dry.left[i], dry.right[i], y.left[i], y.right[i]);
+            torvel::lanes::split (pair.process (pairOf (x.left[i], x.right[i]), pairOf (dry.left[i], dry.right[i])), y.left[i], y.right[i]);
         }
         pair.storeTo (p);
     }
