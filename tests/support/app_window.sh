@@ -1,5 +1,11 @@
 # Shell functions for window tests; source it.
 
+# $1 seconds of waiting for the program, stretched by TORVEL_TIME_SCALE (a whole
+# number, set in sanitizer build trees, whose programs run several times slower).
+scaled() {
+    echo $(($1 * ${TORVEL_TIME_SCALE:-1}))
+}
+
 # Starts the program $1 in the background with a fresh, temporary home folder
 # (removed on exit), so a test never reads or writes the real user's settings.
 # Sets $pid.
@@ -11,11 +17,11 @@ start_app() {
 }
 
 # Prints the id of the first visible window whose name is exactly $1, waiting up
-# to 30 s. A window that vanishes mid-search makes xdotool fail (BadWindow): the
+# to 30 s (scaled). A window that vanishes mid-search makes xdotool fail (BadWindow): the
 # search is simply tried again.
 wait_for_window() {
     local title=$1 window
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 $((5 * $(scaled 30)))); do
         window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1) || true
         if [ -n "$window" ]; then
             echo "$window"
@@ -27,15 +33,15 @@ wait_for_window() {
 }
 
 # Asks the program to quit (SIGINT) and expects it gone with exit status 0
-# within 10 s.
+# within 10 s (scaled).
 quit_cleanly() {
     kill -INT "$pid"
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 $((10 * $(scaled 10)))); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     if kill -0 "$pid" 2>/dev/null; then
-        echo "the program did not quit within 10 s"
+        echo "the program did not quit within $(scaled 10) s"
         kill -9 "$pid"
         return 1
     fi

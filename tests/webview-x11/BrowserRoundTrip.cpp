@@ -119,7 +119,7 @@ public:
         window.setTopLeftPosition (100, 80);
         window.setVisible (true);
         browser->goToURL (BrowserComponent::getResourceProviderRoot() + "index.html");
-        startTimer (30000); // the whole run's limit
+        startTimer ((int) torvel::testing::scaledMilliseconds (30000)); // the whole run's limit
     }
 
 private:
@@ -144,7 +144,7 @@ private:
 
     void timerCallback() override
     {
-        check.expect (false, "the pages reported everything within 30 s");
+        check.expect (false, "the pages reported everything within " + juce::String (getTimerInterval() / 1000) + " s");
         finish();
     }
 

@@ -80,7 +80,7 @@ private:
 
         if (trimMoved && presetsFile.loadFileAsString().contains ("bridge check"))
             finish();
-        else if (juce::Time::getMillisecondCounter() - started > 40000)
+        else if (juce::Time::getMillisecondCounter() - started > torvel::testing::scaledMilliseconds (40000))
             finish();
     }
 

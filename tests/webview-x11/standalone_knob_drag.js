@@ -14,6 +14,8 @@ const { readPng } = require ("../page/harness/png-pixels.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 const sleep = (ms) => new Promise ((resolve) => setTimeout (resolve, ms));
+// Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
+const timeScale = Math.max (1, Number.parseInt (process.env.TORVEL_TIME_SCALE || "1", 10) || 1);
 const xdotool = (...args) => execFileSync ("xdotool", args.map (String), { encoding: "utf8" }).trim();
 
 // The middle of the heat knob's copper cap, and its scale, in plate pixels.
@@ -124,6 +126,7 @@ function changedPixels (before, after, box)
 
 async function until (what, test, seconds)
 {
+    seconds *= timeScale;
     const deadline = Date.now() + seconds * 1000;
 
     while (Date.now() < deadline)
@@ -184,7 +187,7 @@ async function main ()
         await sleep (200);
         xdotool ("mouseup", 1);
         xdotool ("mousemove", view.x + 5, view.y + 5);
-        await sleep (1500);
+        await sleep (1500 * timeScale);
         screenshot ("knob-drag-after.png", cap);
 
         const changed = changedPixels ("knob-drag-before.png", "knob-drag-after.png", scale);
@@ -195,7 +198,7 @@ async function main ()
         xdotool ("mousemove", Number (frame.X) + Number (frame.WIDTH) - 22, Number (frame.Y) + 13);
         await sleep (200);
         xdotool ("click", 1);
-        const code = await Promise.race ([exited, sleep (20000).then (() => "still running")]);
+        const code = await Promise.race ([exited, sleep (20000 * timeScale).then (() => "still running")]);
         assert.equal (code, 0, "the program quit after its window was closed");
         assert.equal (savedHeat (home), 75, "the processor's heat after the drag");
         console.log ("heat 75 saved, " + changed + " pixels of the heat knob redrawn");

@@ -14,6 +14,10 @@ import time
 import zlib
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+sys.path.insert(0, SUPPORT)
+
+from time_scale import scaled  # noqa: E402
+
 PLATE_WIDTH, PLATE_HEIGHT, SCREEN_TOP = 1586, 992, 129
 KEY_CENTRE = (1439 + 48, 73 + 21.5)
 DRIVE_CENTRE = (310, 264 + SCREEN_TOP)
@@ -87,7 +91,7 @@ def main(app, shot_tool, settings_tool, out):
     program = subprocess.Popen([app], env=env)
     try:
         window = ""
-        for _ in range(150):
+        for _ in range(round(scaled(150))):
             window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^TORVEL$"],
                                     capture_output=True, text=True).stdout.split()
             if window:
@@ -104,13 +108,13 @@ def main(app, shot_tool, settings_tool, out):
             return wx + x * scale, top + y * scale
 
         before = os.path.join(out, "adda-before.png")
-        for _ in range(120):
+        for _ in range(round(scaled(120))):
             if screenshot(shot_tool, before, (wx + ww / 4, top + wh / 4, ww / 2, wh / 3)):
                 break
             time.sleep(0.5)
         else:
             raise AssertionError("the page never appeared")
-        time.sleep(8)  # the page's modules run and the pictures decode (slowly on a busy machine)
+        time.sleep(scaled(8))  # the page's modules run and the pictures decode (slowly on a busy machine)
         screenshot(shot_tool, before)
         assert warm_fraction(read_png(before), ELOP_FACE, to_window) < 0.35, "the faceplate is no warm meter face"
 
@@ -118,7 +122,7 @@ def main(app, shot_tool, settings_tool, out):
         xdotool("mousemove", int(key[0]), int(key[1]))
         xdotool("click", "1")
         opened, warm = os.path.join(out, "adda-open.png"), 0
-        for _ in range(60):
+        for _ in range(round(scaled(60))):
             time.sleep(0.5)
             screenshot(shot_tool, opened)
             warm = warm_fraction(read_png(opened), ELOP_FACE, to_window)
@@ -134,13 +138,13 @@ def main(app, shot_tool, settings_tool, out):
             time.sleep(0.05)
             xdotool("mousemove", int(drive[0]), int(drive[1] - 8 * step * scale))
         xdotool("mouseup", "1")
-        time.sleep(2)
+        time.sleep(scaled(2))  # the program takes the drag in
 
         # The title bar's close button, as a user closes the program: the program saves its state
         # on the way out (a signal would end it without saving).
         xdotool("mousemove", wx + ww - 14, wy + 13)
         xdotool("click", "1")
-        assert program.wait(timeout=30) == 0, "the program did not quit cleanly"
+        assert program.wait(timeout=scaled(30)) == 0, "the program did not quit cleanly"
         saved = subprocess.run([settings_tool, "--read", "adda_drive"], env=env, capture_output=True, text=True, check=True).stdout
         values = dict(line.split("=") for line in saved.split())
         print("saved", values)
