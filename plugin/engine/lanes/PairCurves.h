@@ -17,6 +17,14 @@ struct VectorMaths
     static Pair tanh (const Pair& x) noexcept { return xsimd::tanh (x); }
 };
 
+/** ln cosh x without overflow, |x| + ln (1 + e^(-2|x|)) - ln 2, with Maths. */
+template <typename Maths>
+Pair lnCosh (const Pair& x) noexcept
+{
+    const Pair a = xsimd::abs (x);
+    return a + Maths::log1p (Maths::exp (Pair (-2.0) * a)) - Pair (0.6931471805599453);
+}
+
 /** BiasedTanh lane by lane. ln cosh b is taken with the kernel's own maths,
     so that the antiderivative is exactly 0 at 0 as in the scalar curve. */
 template <typename Maths>
@@ -25,14 +33,8 @@ struct PairBiasedTanh
     Pair b, tanhB, A, lnCoshB;
 
     explicit PairBiasedTanh (const BiasedTanh& curve) noexcept
-        : b (curve.b), tanhB (curve.tanhB), A (curve.A), lnCoshB (lnCosh (Pair (curve.b)))
+        : b (curve.b), tanhB (curve.tanhB), A (curve.A), lnCoshB (lnCosh<Maths> (Pair (curve.b)))
     {
-    }
-
-    static Pair lnCosh (const Pair& x) noexcept
-    {
-        const Pair a = xsimd::abs (x);
-        return a + Maths::log1p (Maths::exp (Pair (-2.0) * a)) - Pair (0.6931471805599453);
     }
 
     Pair value (const Pair& v) const noexcept
@@ -43,7 +45,7 @@ struct PairBiasedTanh
 
     Pair antiderivative (const Pair& v) const noexcept
     {
-        return A * (lnCosh (v + b) - lnCoshB - tanhB * v) - Pair (0.5) * v * v;
+        return A * (lnCosh<Maths> (v + b) - lnCoshB - tanhB * v) - Pair (0.5) * v * v;
     }
 };
 

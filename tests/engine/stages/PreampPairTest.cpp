@@ -4,6 +4,7 @@
 
 #include "StageHarness.h"
 #include "stages/PreampPair.h"
+#include "../support/LaneByLaneMaths.h"
 #include "../support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -16,20 +17,8 @@ namespace
 using torvel::PreampStage;
 using torvel::lanes::Pair;
 using torvel::lanes::pairOf;
+using torvel::test::LaneByLaneMaths;
 using torvel::test::StageHarness;
-
-/** The scalar library functions, one lane at a time. */
-struct LaneByLaneMaths
-{
-    template <typename F>
-    static Pair each (const Pair& x, F f)
-    {
-        return pairOf (f (torvel::lanes::leftOf (x)), f (torvel::lanes::rightOf (x)));
-    }
-    static Pair exp (const Pair& x) { return each (x, [] (double v) { return std::exp (v); }); }
-    static Pair log1p (const Pair& x) { return each (x, [] (double v) { return std::log1p (v); }); }
-    static Pair tanh (const Pair& x) { return each (x, [] (double v) { return std::tanh (v); }); }
-};
 
 struct Case
 {
@@ -137,8 +126,6 @@ TEST (PreampPair, LaneByLaneMathsGiveTheScalarFormulaBitForBit)
     }
 }
 
-double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
-
 TEST (PreampPair, VectorisedMathsStayWithin120DecibelsOfTheScalarFormula)
 {
     for (const auto& c : cases)
@@ -150,15 +137,8 @@ TEST (PreampPair, VectorisedMathsStayWithin120DecibelsOfTheScalarFormula)
         auto vector = scalar;
         const auto expected = scalarRun (scalar, c, x, dry);
         const auto got = pairRun<torvel::lanes::VectorMaths> (vector, c, x, dry);
-
-        double error = 0.0, energy = 0.0;
-        for (size_t i = 0; i < length; ++i)
-        {
-            error += std::pow (got.left[i] - expected.left[i], 2) + std::pow (got.right[i] - expected.right[i], 2);
-            energy += std::pow (expected.left[i], 2) + std::pow (expected.right[i], 2);
-        }
-        ASSERT_GT (energy, 0.0);
-        EXPECT_LE (decibels (std::sqrt (error / energy)), -120.0);
+        EXPECT_LE (torvel::test::residualDecibels (got.left, expected.left), -120.0);
+        EXPECT_LE (torvel::test::residualDecibels (got.right, expected.right), -120.0);
     }
 }
 
