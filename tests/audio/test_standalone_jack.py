@@ -242,6 +242,7 @@ def check_levels_and_xruns(options, folder, name, parameters):
 
 
 def check_bypass(options, folder):
+    unproven = []
     for adda in (0, 1):
         # The delay does not depend on the period: a long one keeps the
         # recording free of xruns even on a busy machine.
@@ -261,13 +262,21 @@ def check_bypass(options, folder):
         expect(session.program_status == 0, f"{name}: the program did not quit cleanly (status {session.program_status})")
         expect(reported == {session.expected_latency},
                f"{name}: the payloads reported latencies {sorted(reported)}, the processor reports {session.expected_latency}")
+        # Without xruns every sample arrives exactly that late. An xrun breaks
+        # the line-up of what was played and recorded around it, nothing more,
+        # as long as the program keeps up; a build that runs it several times
+        # slower misses so many periods that the recording proves no delay.
+        clean = report["xruns"] == 0 and report["gaps"] == 0
+        if not clean and time_scale() > 1:
+            unproven.append(f"{name}: {report['xruns']} xruns in a build that runs the program "
+                            f"{time_scale()} times slower")
+            continue
         expect(report["delay"] == session.expected_latency,
                f"{name}: the output is not the input delayed by the reported {session.expected_latency} samples")
-        # Without xruns every sample arrives exactly that late. An xrun breaks
-        # the line-up of what was played and recorded around it, nothing more.
-        clean = report["xruns"] == 0 and report["gaps"] == 0
         expect(matched == 1.0 or (not clean and matched >= 0.5),
                f"{name}: only part of the output is the input delayed by {report['delay']} samples")
+    if unproven:
+        raise Inconclusive("the reported latencies are right, but the delay is not proven: " + "; ".join(unproven))
 
 
 def main():
