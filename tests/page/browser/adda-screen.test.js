@@ -357,10 +357,12 @@ async function needlesAndDisplays (session)
     assert.ok (text.includes ("176 kHz INTERNAL \u00b7 2.27 ms"), text);
     assert.ok (text.includes ("\u22121.3 dB"), "limiter reduction");
 
+    // The display redraws on the screen's next animation frame, which a loaded machine may hold back.
     await session.emit ("torvelMeters", { input: null });
-    await page.waitForTimeout (300);
+    const emptyShown = (text) => text.includes ("48 kHz INTERNAL \u00b7 0.00 ms") && text.includes ("1\u00d7 \u00b7 32-bit float");
+    await page.waitForFunction (`(${emptyShown}) (window.__adda.text())`, undefined, { timeout: 30000 }).catch (() => {});
     const empty = await page.evaluate (() => window.__adda.text());
-    assert.ok (empty.includes ("48 kHz INTERNAL \u00b7 0.00 ms") && empty.includes ("1\u00d7 \u00b7 32-bit float"), empty);
+    assert.ok (emptyShown (empty), empty);
 }
 
 async function accessibility (session)

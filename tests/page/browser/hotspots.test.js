@@ -119,24 +119,25 @@ async function knobDrags (session)
     }), ["slider", "vertical", "-24", "24", "-1.5", "\u22121.5 dB", "trim"]);
 }
 
-async function wheel (session)
+// Twenty notches up on the heat knob within 100 ms, timed on the page's own clock; resolves when
+// the wheel gesture ends, or when a timer due 600 ms after the last step fires first (end null):
+// both timers wait in the page's one queue, so however late a loaded machine runs them, the
+// close comes first when it is due first.
+function wheelBurst ()
 {
-    const { page } = session;
-    await reset (page);
-    const mark = session.invokes.length;
-
-    // Twenty notches up within 100 ms, timed on the page's own clock.
-    const timing = await page.evaluate (() => new Promise ((resolve) =>
+    return new Promise ((resolve) =>
     {
         const target = document.querySelector ("[data-layer=heat-cap]");
         const steps = [];   // [time of the wheel event, heat after it] for each event that stepped
+        let late = null, span = 0;
         const stopGesture = window.Torvel.onGesture ((g) =>
         {
             if (g.phase !== "end")
                 return;
 
             stopGesture();
-            resolve ({ steps, end: performance.now() });
+            clearTimeout (late);
+            resolve ({ steps, span, end: performance.now() });
         });
         const start = performance.now();
 
@@ -149,17 +150,40 @@ async function wheel (session)
             const at = performance.now();
             target.dispatchEvent (new WheelEvent ("wheel", { deltaY: -100, bubbles: true, cancelable: true }));
             const after = window.Torvel.getState().v.heat;
+            span = at - start;
 
             if (after !== before)
                 steps.push ([at, after]);
         }
-    }));
 
+        const lastStep = steps.length > 0 ? steps[steps.length - 1][0] : start;
+        late = setTimeout (() => { stopGesture(); resolve ({ steps, span, end: null }); }, Math.max (0, lastStep + 600 - performance.now()));
+    });
+}
+
+async function wheel (session)
+{
+    const { page } = session;
+    let mark, timing;
+
+    // A burst the machine held up past 100 ms says nothing about the pace: it is tried again.
+    for (let attempt = 1; ; ++attempt)
+    {
+        await reset (page);
+        mark = session.invokes.length;
+        timing = await page.evaluate (wheelBurst);
+
+        if (timing.span <= 100 || attempt === 5)
+            break;
+    }
+
+    assert.ok (timing.span <= 100, "no burst of twenty notches within 100 ms in five attempts: the last took " + timing.span + " ms");
     const values = timing.steps.map ((s) => s[1]);
     assert.ok (values.length >= 2 && values.length <= 4, "steps: " + JSON.stringify (timing.steps));
     assert.equal ((await state (page)).v.heat, 46 + values.length);
     const lastStep = timing.steps[timing.steps.length - 1][0];
-    assert.ok (timing.end - lastStep >= 349 && timing.end - lastStep < 600, "closed " + (timing.end - lastStep) + " ms after the last step");
+    assert.ok (timing.end !== null, "the wheel gesture was still open 600 ms after the last step");
+    assert.ok (timing.end - lastStep >= 349, "closed " + (timing.end - lastStep) + " ms after the last step");
 
     const gestures = callsSince (session, mark).filter ((c) => c[0] === "torvelGesture");
     assert.deepEqual (gestures, [["torvelGesture", "begin", "heat"], ["torvelGesture", "end", "heat"]]);
@@ -433,7 +457,9 @@ async function ownership (session)
     await drag (page, heat, [-16], { hold: true });
     await wheelOn ("trim-cap", -100);
     assert.equal ((await state (page)).v.trim, -0.5, "the refused wheel step still happens");
-    await page.waitForTimeout (450);
+    // On the page's own clock: a timer set now for 450 ms fires after the wheel's 350 ms one,
+    // however late a loaded machine runs them both.
+    await page.evaluate (() => new Promise ((resolve) => setTimeout (resolve, 450)));
     assert.deepEqual (gestures (mark), ["begin heat"], "the wheel's timer did not end the drag's gesture");
     await page.mouse.move (heat.x, heat.y - 32, { steps: 2 });
     await page.mouse.up();

@@ -106,7 +106,7 @@ test ("wheel and keys step each control as one edit", async () =>
                 await page.keyboard.down ("Shift");
 
             await page.mouse.wheel (0, dy);
-            await page.waitForFunction (([id, expected]) => window.Torvel.getState().v[id] === expected, [id, expected], { timeout: 3000 })
+            await page.waitForFunction (([id, expected]) => window.Torvel.getState().v[id] === expected, [id, expected], { timeout: 20000 })
                       .catch (() => {});
 
             if (fine)

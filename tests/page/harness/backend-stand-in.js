@@ -20,8 +20,9 @@ function backendStandIn (page, replies, faults)
         events,
 
         // The next recorded call to the native function name (one already
-        // recorded and not yet taken counts).
-        nextInvoke (name, timeoutMs = 5000)
+        // recorded and not yet taken counts). Generous: a loaded machine may
+        // hold the page back for seconds.
+        nextInvoke (name, timeoutMs = 30000)
         {
             const taken = invokes.find ((call) => call.name === name && ! call.taken);
 
