@@ -2,11 +2,15 @@
 // shows something other than one plain colour:
 //   torvel_x11_screenshot OUT.png RRGGBB X Y WIDTH HEIGHT
 // Exit 0: at least 90 % of the region differs from that colour and from
-// black; 1: it does not; 2: no screenshot or bad arguments.
+// black; 1: it does not; 2: no screenshot or bad arguments. It also prints
+// how many colours the region's sampled pixels have and a hash of them, so a
+// test can wait until something is drawn there, changes or comes to rest.
 
 #include "X11Screenshot.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <set>
 
 int main (int argc, char** argv)
 {
@@ -24,6 +28,8 @@ int main (int argc, char** argv)
     const auto region = juce::Rectangle<int> (atoi (argv[3]), atoi (argv[4]), atoi (argv[5]), atoi (argv[6]))
                             .getIntersection (image.getBounds());
     int sampled = 0, shown = 0;
+    std::set<juce::uint32> colours;
+    std::uint64_t hash = 14695981039346656037ull;   // FNV-1a over the sampled pixels
 
     for (int y = region.getY(); y < region.getBottom(); y += 3)
         for (int x = region.getX(); x < region.getRight(); x += 3)
@@ -31,8 +37,11 @@ int main (int argc, char** argv)
             const auto colour = image.getPixelAt (x, y);
             ++sampled;
             shown += (colour != plain && colour != juce::Colours::black) ? 1 : 0;
+            colours.insert (colour.getARGB());
+            hash = (hash ^ colour.getARGB()) * 1099511628211ull;
         }
 
     std::printf ("%d of %d sampled pixels differ from #%s\n", shown, sampled, argv[2]);
+    std::printf ("%d colours, region hash %016llx\n", (int) colours.size(), (unsigned long long) hash);
     return sampled > 0 && shown * 10 >= sampled * 9 ? 0 : 1;
 }

@@ -5,6 +5,7 @@ meter's warm face where the faceplate has grey metal. The program saves its stat
 window is closed; the values in it are read back with the settings tool.
 Usage: test_standalone_adda.py APP SCREENSHOT_TOOL SETTINGS_TOOL OUT_FOLDER"""
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -17,6 +18,9 @@ SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "suppor
 PLATE_WIDTH, PLATE_HEIGHT, SCREEN_TOP = 1586, 992, 129
 KEY_CENTRE = (1439 + 48, 73 + 21.5)
 DRIVE_CENTRE = (310, 264 + SCREEN_TOP)
+DRIVE_KNOB = (DRIVE_CENTRE[0] - 45, DRIVE_CENTRE[1] - 45, 90, 90)
+# The faceplate's heat knob cap: a picture of many colours once the faceplate is drawn.
+HEAT_CAP = (162, 536, 110, 110)
 # The ELOP meter's window (plate pixels), inset from its rim.
 ELOP_FACE = (470, 94 + SCREEN_TOP + 15, 240, 90)
 
@@ -75,6 +79,39 @@ def screenshot(tool, path, box=(0, 0, 1, 1)):
     return subprocess.run([tool, path, "101112", *(str(int(v)) for v in box)], capture_output=True).returncode == 0
 
 
+def region(tool, path, box):
+    """Writes the screen to path; (colours, hash) of the box's sampled pixels, as the tool counts them."""
+    printed = subprocess.run([tool, path, "101112", *(str(int(v)) for v in box)], capture_output=True, text=True).stdout
+    found = re.search(r"(\d+) colours, region hash (\w+)", printed)
+    return (int(found.group(1)), found.group(2)) if found else (0, None)
+
+
+def wait_until(what, test, seconds):
+    """Tries test until it returns a true value, which is returned; fails after seconds. A loaded
+    machine may take long to start the program, draw, and hand it input."""
+    deadline = time.monotonic() + seconds
+    while True:
+        result = test()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what} within {seconds} s")
+        time.sleep(0.3)
+
+
+def resting(tool, path, box, also=lambda sampled: True):
+    """A test for wait_until: true once two screenshots in a row agree inside box and `also`
+    holds for what the box shows."""
+    previous = [None]
+
+    def test():
+        sampled = region(tool, path, box)
+        still = sampled[1] is not None and sampled == previous[0]
+        previous[0] = sampled
+        return sampled if still and also(sampled) else None
+    return test
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True, text=True).stdout
 
@@ -86,14 +123,8 @@ def main(app, shot_tool, settings_tool, out):
     env.pop("XDG_CONFIG_HOME", None)
     program = subprocess.Popen([app], env=env)
     try:
-        window = ""
-        for _ in range(150):
-            window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^TORVEL$"],
-                                    capture_output=True, text=True).stdout.split()
-            if window:
-                break
-            time.sleep(0.2)
-        assert window, "no TORVEL window appeared"
+        window = wait_until("no TORVEL window appeared", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^TORVEL$"], capture_output=True, text=True).stdout.split(), 60)
         geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window[0]).split())
         wx, wy, ww, wh = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
         # The editor fills the window's width below the standalone's notice, the plate whole in it.
@@ -103,29 +134,34 @@ def main(app, shot_tool, settings_tool, out):
         def to_window(x, y):
             return wx + x * scale, top + y * scale
 
+        def window_box(box):
+            x, y = to_window(box[0], box[1])
+            return x, y, box[2] * scale, box[3] * scale
+
+        # The page's modules run and the pictures decode (slowly on a busy machine): the
+        # faceplate is drawn once the heat knob's cap shows its picture and stands still.
         before = os.path.join(out, "adda-before.png")
-        for _ in range(120):
-            if screenshot(shot_tool, before, (wx + ww / 4, top + wh / 4, ww / 2, wh / 3)):
-                break
-            time.sleep(0.5)
-        else:
-            raise AssertionError("the page never appeared")
-        time.sleep(8)  # the page's modules run and the pictures decode (slowly on a busy machine)
-        screenshot(shot_tool, before)
+        wait_until("the faceplate was not drawn",
+                   resting(shot_tool, before, window_box(HEAT_CAP), lambda sampled: sampled[0] >= 40), 120)
         assert warm_fraction(read_png(before), ELOP_FACE, to_window) < 0.35, "the faceplate is no warm meter face"
 
         key = to_window(*KEY_CENTRE)
         xdotool("mousemove", int(key[0]), int(key[1]))
         xdotool("click", "1")
-        opened, warm = os.path.join(out, "adda-open.png"), 0
-        for _ in range(60):
-            time.sleep(0.5)
+        opened, warm = os.path.join(out, "adda-open.png"), [0]
+
+        def screen_drawn():
             screenshot(shot_tool, opened)
-            warm = warm_fraction(read_png(opened), ELOP_FACE, to_window)
-            if warm > 0.6:
-                break
-        assert warm > 0.6, "the screen is not drawn over the faceplate (%.2f of the meter face is warm)" % warm
-        time.sleep(1)  # the switch's motion ends
+            warm[0] = warm_fraction(read_png(opened), ELOP_FACE, to_window)
+            return warm[0] > 0.6
+        wait_until("the screen was not drawn over the faceplate", screen_drawn, 90)
+        # The switch's motion ends: the drive knob stands still.
+        drive_box = window_box(DRIVE_KNOB)
+        try:
+            resting_drive = wait_until("the drive knob did not come to rest", resting(shot_tool, opened, drive_box), 60)
+        except AssertionError as late:
+            print(late, "(going on)")
+            resting_drive = None
 
         drive = to_window(*DRIVE_CENTRE)
         xdotool("mousemove", int(drive[0]), int(drive[1]))
@@ -134,7 +170,13 @@ def main(app, shot_tool, settings_tool, out):
             time.sleep(0.05)
             xdotool("mousemove", int(drive[0]), int(drive[1] - 8 * step * scale))
         xdotool("mouseup", "1")
-        time.sleep(2)
+        # The program has the drag once the knob is drawn turned and stands still (whether the
+        # drag reached the processor is read from its saved state below).
+        try:
+            wait_until("the drive knob was not drawn turned", resting(
+                shot_tool, opened, drive_box, lambda sampled: sampled != resting_drive), 60)
+        except AssertionError as late:
+            print(late, "(going on)")
 
         # The title bar's close button, as a user closes the program: the program saves its state
         # on the way out (a signal would end it without saving).
