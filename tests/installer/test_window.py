@@ -19,7 +19,8 @@ SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "suppor
 
 def window_of(title):
     # A window that vanishes mid-search makes xdotool fail (BadWindow): search again.
-    for _ in range(150):
+    # Up to 60 s: a loaded machine starts programs slowly.
+    for _ in range(300):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                                capture_output=True, text=True).stdout.split()
         if found:
@@ -41,7 +42,7 @@ def check(installer, args, title, home):
         assert window is not None, f"no window titled {title!r}"
         assert size_of(window) == (980, 600), size_of(window)
         program.send_signal(signal.SIGINT)
-        assert program.wait(timeout=10) == 0
+        assert program.wait(timeout=30) == 0
     finally:
         if program.poll() is None:
             program.kill()

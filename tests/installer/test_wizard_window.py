@@ -67,7 +67,7 @@ class WizardWindow(unittest.TestCase):
                                capture_output=True, text=True).stdout.split()
         return found[0] if found else None
 
-    def wait_for(self, probe, what, seconds=30):
+    def wait_for(self, probe, what, seconds=60):
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             value = probe()
@@ -88,16 +88,17 @@ class WizardWindow(unittest.TestCase):
         subprocess.run(["xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1]),
                         "click", "1"], check=True)
 
-    def finish(self):
+    def finish(self, seconds=60):
         """Clicks NEXT (FINISH or QUIT) until the program ends; it is enabled a
-        timer tick after the worker is done."""
-        for _ in range(20):
+        timer tick after the worker is done (late on a loaded machine)."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
             self.click(NEXT)
             try:
                 return self.program.wait(timeout=0.5)
             except subprocess.TimeoutExpired:
                 pass
-        self.fail("the program did not quit from the last page")
+        self.fail(f"the program did not quit from the last page within {seconds} s")
 
     def installed(self, folder, name):
         return os.path.join(self.home, folder, name)
