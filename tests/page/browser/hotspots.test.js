@@ -36,9 +36,11 @@ async function reset (page)
     });
 }
 
-// Each call since the mark, as [name, ...params].
-function callsSince (session, mark)
+// Each call since the mark, as [name, ...params], once every call the page made so far has
+// reached the test.
+async function callsSince (session, mark)
 {
+    await session.settled();
     return session.invokes.slice (mark).filter ((c) => c.name !== "torvelHello").map ((c) => [c.name].concat (c.params));
 }
 
@@ -87,7 +89,7 @@ async function knobDrags (session)
     await page.mouse.up();
     assert.equal (await page.evaluate (() => document.getElementById ("stage-tip").hidden), true, "the tip hides on release");
 
-    const calls = callsSince (session, mark);
+    const calls = await callsSince (session, mark);
     assert.deepEqual (calls[0], ["torvelGesture", "begin", "heat"]);
     assert.deepEqual (calls[calls.length - 1], ["torvelGesture", "end", "heat"]);
     const inside = calls.slice (1, -1);
@@ -111,7 +113,7 @@ async function knobDrags (session)
     await page.mouse.up ({ button: "right" });
     await closeDialog (page);
     assert.equal ((await state (page)).v.heat, 56);
-    assert.deepEqual (callsSince (session, mark).filter ((c) => c[0] === "torvelGesture"), []);
+    assert.deepEqual ((await callsSince (session, mark)).filter ((c) => c[0] === "torvelGesture"), []);
     assert.deepEqual (await page.evaluate (() =>
     {
         const e = document.querySelector ("[data-layer=trim-cap]");
@@ -185,7 +187,7 @@ async function wheel (session)
     assert.ok (timing.end !== null, "the wheel gesture was still open 600 ms after the last step");
     assert.ok (timing.end - lastStep >= 349, "closed " + (timing.end - lastStep) + " ms after the last step");
 
-    const gestures = callsSince (session, mark).filter ((c) => c[0] === "torvelGesture");
+    const gestures = (await callsSince (session, mark)).filter ((c) => c[0] === "torvelGesture");
     assert.deepEqual (gestures, [["torvelGesture", "begin", "heat"], ["torvelGesture", "end", "heat"]]);
     await page.evaluate (() => window.Torvel.action ("undo"));
     assert.deepEqual ([(await state (page)).v.heat, (await state (page)).canUndo], [46, false], "one undo entry");
@@ -205,8 +207,9 @@ async function wheel (session)
     {
         document.querySelector ("[data-layer=blend-cap]").dispatchEvent (new WheelEvent ("wheel", { deltaY: -1, bubbles: true, cancelable: true }));
     });
-    const switched = callsSince (session, before).filter ((c) => c[0] === "torvelGesture");
-    assert.deepEqual (switched, [["torvelGesture", "end", "trim"], ["torvelGesture", "begin", "blend"]]);
+    // (The blend wheel's own gesture may have closed by the time the calls are read.)
+    const switched = (await callsSince (session, before)).filter ((c) => c[0] === "torvelGesture");
+    assert.deepEqual (switched.slice (0, 2), [["torvelGesture", "end", "trim"], ["torvelGesture", "begin", "blend"]]);
 }
 
 async function keysAndMouse (session)
@@ -386,14 +389,14 @@ async function keysAndLights (session)
     assert.equal ((await state (page)).circuits.Prism, "C");
 
     const live = () => page.evaluate (() => document.getElementById ("skin-live").textContent);
-    const clears = () => session.invokes.filter ((c) => c.name === "torvelClearPeak").map ((c) => c.params[0]);
+    const clears = async () => (await callsSince (session, 0)).filter ((c) => c[0] === "torvelClearPeak").map ((c) => c[1]);
     await page.click ("[data-layer=out-peak-value]");
     assert.equal (await live(), "Peak hold cleared");
     await page.click ("[data-layer=meter-glass]");
     assert.equal (await live(), "Peak holds cleared");
     await page.click ("[data-layer=in-loudness-value]");
     await page.click ("[data-layer=in-peak-value]");
-    assert.deepEqual (clears(), ["output", "both", "both", "input"]);
+    assert.deepEqual (await clears(), ["output", "both", "both", "input"]);
 
     // A held key draws lit until any release; a key without a momentary light does not.
     const save = layer ("save");
@@ -445,7 +448,7 @@ async function ownership (session)
     const { page } = session;
     await reset (page);
     const heat = centreOf ("heat-cap");
-    const gestures = (mark) => callsSince (session, mark).filter ((c) => c[0] === "torvelGesture").map ((c) => c[1] + " " + c[2]);
+    const gestures = async (mark) => (await callsSince (session, mark)).filter ((c) => c[0] === "torvelGesture").map ((c) => c[1] + " " + c[2]);
     const wheelOn = (id, deltaY) => page.evaluate (([id, d]) =>
     {
         document.querySelector ("[data-layer=" + id + "]").dispatchEvent (new WheelEvent ("wheel", { deltaY: d, bubbles: true, cancelable: true }));
@@ -460,10 +463,10 @@ async function ownership (session)
     // On the page's own clock: a timer set now for 450 ms fires after the wheel's 350 ms one,
     // however late a loaded machine runs them both.
     await page.evaluate (() => new Promise ((resolve) => setTimeout (resolve, 450)));
-    assert.deepEqual (gestures (mark), ["begin heat"], "the wheel's timer did not end the drag's gesture");
+    assert.deepEqual (await gestures (mark), ["begin heat"], "the wheel's timer did not end the drag's gesture");
     await page.mouse.move (heat.x, heat.y - 32, { steps: 2 });
     await page.mouse.up();
-    assert.deepEqual (gestures (mark), ["begin heat", "end heat"]);
+    assert.deepEqual (await gestures (mark), ["begin heat", "end heat"]);
     await page.evaluate (() => window.Torvel.action ("undo"));
     assert.deepEqual ([(await state (page)).v.heat, (await state (page)).v.trim], [46, -1.5], "drag and wheel step: one undo entry");
 
@@ -473,7 +476,7 @@ async function ownership (session)
     await drag (page, heat, [-16], { hold: true });
     await page.evaluate (() => { window.Torvel.action ("nothing"); window.Torvel.beginGesture ("blend"); });
     await page.mouse.up();
-    assert.deepEqual (gestures (mark), ["begin heat", "end heat", "begin blend"]);
+    assert.deepEqual (await gestures (mark), ["begin heat", "end heat", "begin blend"]);
     await page.evaluate (() => window.Torvel.endGesture());
 
     // A press while another gesture is open does nothing, and its release ends nothing.
@@ -481,7 +484,7 @@ async function ownership (session)
     mark = session.invokes.length;
     await drag (page, heat, [-40]);
     assert.equal ((await state (page)).v.heat, 56);
-    assert.deepEqual (gestures (mark), []);
+    assert.deepEqual (await gestures (mark), []);
     await page.evaluate (() => window.Torvel.endGesture());
 
     // Cancel, loss of capture and a window losing focus each end the drag's gesture.
@@ -498,12 +501,12 @@ async function ownership (session)
         await page.evaluate (ending);
         // The loss of capture reaches the page with the pointer's next event.
         await page.mouse.move (heat.x + 1, heat.y - 16);
-        assert.deepEqual (gestures (mark), ["begin heat", "end heat"], name);
+        assert.deepEqual (await gestures (mark), ["begin heat", "end heat"], name);
         assert.equal (await page.evaluate (() => document.getElementById ("stage-tip").hidden), true, name + " hides the tip");
         const ended = (await state (page)).v.heat;
         await page.mouse.move (heat.x, heat.y - 80, { steps: 2 });
         await page.mouse.up();
-        assert.deepEqual (gestures (mark), ["begin heat", "end heat"], name + ": nothing more after it");
+        assert.deepEqual (await gestures (mark), ["begin heat", "end heat"], name + ": nothing more after it");
         assert.equal ((await state (page)).v.heat, ended, name + ": later moves change nothing");
     }
 }

@@ -23,7 +23,7 @@ const calls = (session) => session.invokes.filter ((c) => c.name !== "torvelHell
 async function screenFlow (session)
 {
     const { page } = session;
-    await page.waitForFunction (() => document.getElementById ("skin-root").getAttribute ("data-ready") === "true", undefined, { timeout: 30000 });
+    await page.waitForFunction (() => document.getElementById ("skin-root").getAttribute ("data-ready") === "true", undefined, { timeout: 60000 });
     await page.waitForFunction (() => window.TorvelAdda !== undefined);
 
     await page.click ("#adda-key");

@@ -13,6 +13,8 @@ function backendStandIn (page, replies, faults)
     const invokes = [];
     const events = [];
     const waiters = [];
+    const markers = new Map();   // settled(): marker number -> resolve
+    let lastMarker = 0;
     let closing = false;
 
     const standIn = {
@@ -44,6 +46,25 @@ function backendStandIn (page, replies, faults)
             });
         },
 
+        // Resolves once every call and event the page posted before now has been recorded: a
+        // marker posted now comes the same way behind them (the engine's messages reach the
+        // test in their own time, later than the input or script that caused them).
+        settled (timeoutMs = 30000)
+        {
+            const marker = ++lastMarker;
+            const arrived = new Promise ((resolve, reject) =>
+            {
+                const timer = setTimeout (() =>
+                {
+                    markers.delete (marker);
+                    reject (new Error ("the page's messages did not arrive within " + timeoutMs + " ms"));
+                }, timeoutMs);
+                markers.set (marker, () => { clearTimeout (timer); resolve(); });
+            });
+
+            return page.evaluate ((n) => window.__JUCE__.backend.emitEvent ("__harnessSettled", n), marker).then (() => arrived);
+        },
+
         reply (resultId, result)
         {
             return standIn.emit ("__juce__complete", { promiseId: resultId, result: result === undefined ? null : result });
@@ -65,6 +86,13 @@ function backendStandIn (page, replies, faults)
         onPost (text)
         {
             const message = JSON.parse (text);
+
+            if (message.eventId === "__harnessSettled" && markers.has (message.payload))
+            {
+                markers.get (message.payload)();
+                markers.delete (message.payload);
+                return;
+            }
 
             if (message.eventId !== "__juce__invoke")
             {

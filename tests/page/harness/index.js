@@ -6,6 +6,7 @@
 //
 //   const page = await openPage ({ replies: { torvelHello: () => hello } });
 //   const call = await page.nextInvoke ("torvelSetState");
+//   await page.settled();              // every call the page made so far is in page.invokes
 //   await page.reply (call.resultId, true);
 //   await page.emit ("torvelMeters", payload);
 //   await page.close();               // throws when any fault was seen
@@ -95,6 +96,7 @@ async function openPage (options = {})
             events: standIn.events,
             faults,
             nextInvoke: standIn.nextInvoke,
+            settled: standIn.settled,
             reply: standIn.reply,
             emit: standIn.emit,
 

@@ -187,6 +187,7 @@ async function openWebKitPage (options = {})
         events: standIn.events,
         faults,
         nextInvoke: standIn.nextInvoke,
+        settled: standIn.settled,
         reply: standIn.reply,
         emit: standIn.emit,
 
