@@ -5,6 +5,7 @@
 // black; 1: it does not; 2: no screenshot or bad arguments. It also prints
 // how many colours the region's sampled pixels have and a hash of them, so a
 // test can wait until something is drawn there, changes or comes to rest.
+// OUT.png "-" writes no file (quicker, for such waits).
 
 #include "X11Screenshot.h"
 
@@ -21,7 +22,9 @@ int main (int argc, char** argv)
 
     const auto image = takeX11Screenshot();
 
-    if (! image.isValid() || ! writePng (image, juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])))
+    const bool writeFile = juce::String (argv[1]) != "-";
+
+    if (! image.isValid() || (writeFile && ! writePng (image, juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]))))
         return 2;
 
     const auto plain = juce::Colour (0xff000000u | (juce::uint32) juce::String (argv[2]).getHexValue32());

@@ -79,8 +79,14 @@ def screenshot(tool, path, box=(0, 0, 1, 1)):
     return subprocess.run([tool, path, "101112", *(str(int(v)) for v in box)], capture_output=True).returncode == 0
 
 
+def say(text):
+    """Progress, shown at once (also when CTest ends the test for running too long)."""
+    print(text, flush=True)
+
+
 def region(tool, path, box):
-    """Writes the screen to path; (colours, hash) of the box's sampled pixels, as the tool counts them."""
+    """Writes the screen to path ("-": nowhere); (colours, hash) of the box's sampled pixels, as
+    the tool counts them."""
     printed = subprocess.run([tool, path, "101112", *(str(int(v)) for v in box)], capture_output=True, text=True).stdout
     found = re.search(r"(\d+) colours, region hash (\w+)", printed)
     return (int(found.group(1)), found.group(2)) if found else (0, None)
@@ -97,6 +103,14 @@ def wait_until(what, test, seconds):
         if time.monotonic() > deadline:
             raise AssertionError(f"{what} within {seconds} s")
         time.sleep(0.3)
+
+
+def timed(what, test, seconds):
+    """wait_until, saying how long it took."""
+    started = time.monotonic()
+    result = wait_until(what, test, seconds)
+    say(f"waited {time.monotonic() - started:.1f} s (after {seconds} s: {what})")
+    return result
 
 
 def resting(tool, path, box, also=lambda sampled: True):
@@ -123,7 +137,7 @@ def main(app, shot_tool, settings_tool, out):
     env.pop("XDG_CONFIG_HOME", None)
     program = subprocess.Popen([app], env=env)
     try:
-        window = wait_until("no TORVEL window appeared", lambda: subprocess.run(
+        window = timed("no TORVEL window appeared", lambda: subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--name", "^TORVEL$"], capture_output=True, text=True).stdout.split(), 60)
         geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window[0]).split())
         wx, wy, ww, wh = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
@@ -141,7 +155,7 @@ def main(app, shot_tool, settings_tool, out):
         # The page's modules run and the pictures decode (slowly on a busy machine): the
         # faceplate is drawn once the heat knob's cap shows its picture and stands still.
         before = os.path.join(out, "adda-before.png")
-        wait_until("the faceplate was not drawn",
+        timed("the faceplate was not drawn",
                    resting(shot_tool, before, window_box(HEAT_CAP), lambda sampled: sampled[0] >= 40), 120)
         assert warm_fraction(read_png(before), ELOP_FACE, to_window) < 0.35, "the faceplate is no warm meter face"
 
@@ -154,13 +168,13 @@ def main(app, shot_tool, settings_tool, out):
             screenshot(shot_tool, opened)
             warm[0] = warm_fraction(read_png(opened), ELOP_FACE, to_window)
             return warm[0] > 0.6
-        wait_until("the screen was not drawn over the faceplate", screen_drawn, 90)
+        timed("the screen was not drawn over the faceplate", screen_drawn, 90)
         # The switch's motion ends: the drive knob stands still.
         drive_box = window_box(DRIVE_KNOB)
         try:
-            resting_drive = wait_until("the drive knob did not come to rest", resting(shot_tool, opened, drive_box), 60)
+            resting_drive = timed("the drive knob did not come to rest", resting(shot_tool, "-", drive_box), 60)
         except AssertionError as late:
-            print(late, "(going on)")
+            say(f"{late} (going on)")
             resting_drive = None
 
         drive = to_window(*DRIVE_CENTRE)
@@ -173,10 +187,10 @@ def main(app, shot_tool, settings_tool, out):
         # The program has the drag once the knob is drawn turned and stands still (whether the
         # drag reached the processor is read from its saved state below).
         try:
-            wait_until("the drive knob was not drawn turned", resting(
-                shot_tool, opened, drive_box, lambda sampled: sampled != resting_drive), 60)
+            timed("the drive knob was not drawn turned", resting(
+                shot_tool, "-", drive_box, lambda sampled: sampled != resting_drive), 60)
         except AssertionError as late:
-            print(late, "(going on)")
+            say(f"{late} (going on)")
 
         # The title bar's close button, as a user closes the program: the program saves its state
         # on the way out (a signal would end it without saving).
@@ -185,10 +199,10 @@ def main(app, shot_tool, settings_tool, out):
         assert program.wait(timeout=30) == 0, "the program did not quit cleanly"
         saved = subprocess.run([settings_tool, "--read", "adda_drive"], env=env, capture_output=True, text=True, check=True).stdout
         values = dict(line.split("=") for line in saved.split())
-        print("saved", values)
+        say(f"saved {values}")
         assert float(values["adda_drive"]) > 36, "the drag did not reach the processor: " + saved
         assert values["view"] == "adda", "the processor was not told the screen is open: " + saved
-        print("the screen opened, was drawn, and the drive drag reached the processor")
+        say("the screen opened, was drawn, and the drive drag reached the processor")
     finally:
         if program.poll() is None:
             program.kill()
