@@ -44,6 +44,7 @@ SUPPORT = os.path.join(HERE, "..", "support")
 sys.path.insert(0, SUPPORT)
 
 from jack_session import SessionError, StandaloneOnJack  # noqa: E402
+from time_scale import scaled, time_scale  # noqa: E402
 
 SKIPPED = 77
 RECORD_SECONDS = 20.0
@@ -71,13 +72,13 @@ def read_meters(path):
     return meters
 
 
-def wait_for_meters(path, timeout_seconds=90):
+def wait_for_meters(path, timeout_seconds=scaled(90)):
     deadline = time.monotonic() + timeout_seconds
     while time.monotonic() < deadline:
         if read_meters(path):
             return
         time.sleep(0.2)
-    raise Failure(f"the editor sent no meters within {timeout_seconds} s (the page never became ready)")
+    raise Failure(f"the editor sent no meters within {timeout_seconds:g} s (the page never became ready)")
 
 
 def run_probe(options, session, signal_kind, settle, record, find_delay=None):
@@ -85,7 +86,7 @@ def run_probe(options, session, signal_kind, settle, record, find_delay=None):
                "--signal", signal_kind, "--settle", str(settle), "--record", str(record)]
     if find_delay is not None:
         command += ["--find-delay", str(find_delay)]
-    done = subprocess.run(command, capture_output=True, text=True, timeout=record + settle + 120)
+    done = subprocess.run(command, capture_output=True, text=True, timeout=record + settle + scaled(120))
     if done.returncode != 0:
         raise Failure(f"the probe failed: {done.stderr.strip()}")
     return json.loads(done.stdout)
@@ -142,10 +143,15 @@ def measure_in_real_time(options, session, folder, signal_kind, settle, record):
         trouble = (f"{report['xruns']} xruns and {report['gaps']} broken cycles in {record} s; the server blamed "
                    f"{describe_blame(blamed)}; the machine's real-time wake-ups were up to "
                    f"{machine['maxLatenessMicros'] / 1000:.1f} ms late ({machine['lateWakeUps']} later than 0.5 ms)")
-        if machine["realtime"] and machine["lateWakeUps"] == 0 and (session.client, "Running") in blamed:
+        program_late = machine["realtime"] and machine["lateWakeUps"] == 0 and (session.client, "Running") in blamed
+        if program_late and time_scale() == 1:
             raise Failure(trouble + ": the program's callback ran past its deadline while the machine kept real time")
-        print(f"attempt {attempt}: {trouble}: the machine is not keeping real time", flush=True)
-    return report, f"in all {ATTEMPTS} attempts the machine itself missed real-time deadlines ({trouble})"
+        # A build that runs every program several times slower (a sanitizer
+        # build) cannot be held to real time: its xruns prove nothing either way.
+        cause = (f"this build runs the program {time_scale():g} times slower" if program_late
+                 else "the machine is not keeping real time")
+        print(f"attempt {attempt}: {trouble}: {cause}", flush=True)
+    return report, f"in all {ATTEMPTS} attempts real-time deadlines were missed ({trouble}: {cause})"
 
 
 def describe_blame(blamed):

@@ -15,6 +15,8 @@ sys.dont_write_bytecode = True
 # :0, which may be another test's virtual display that goes away mid-run.
 NO_DISPLAY = ":none"
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from time_scale import scaled  # noqa: E402
 from zip_fixtures import (FILE, FOLDER, LINK, good_bundles, lie_about_size, product_entries, rename_entry,
                           with_trailer, zip_bytes)
 
@@ -45,7 +47,7 @@ class InstallerCase(unittest.TestCase):
         return self.write(name, zip_bytes(entries))
 
     def run_installer(self, *args, program=None):
-        result = subprocess.run([program or INSTALLER, *args], capture_output=True, text=True, timeout=120,
+        result = subprocess.run([program or INSTALLER, *args], capture_output=True, text=True, timeout=scaled(120),
                                 cwd=self.tmp, env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY})
         return result.stdout, result.returncode
 

@@ -23,6 +23,9 @@ sys.dont_write_bytecode = True
 # :0, which may be another test's virtual display that goes away mid-run.
 NO_DISPLAY = ":none"
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from time_scale import scaled  # noqa: E402
+
 RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = None
 MAGIC = b"VEKPAYv1"
 BUNDLE = "Payload/Standalone/TORVEL.app/"
@@ -40,7 +43,7 @@ def assemble(out_folder, installer=None, program=None, helper=None, code="Trvl",
                "--version", "1.2.0", "--bundle", bundle,
                "--payload-out", os.path.join(out_folder, "payload.zip"),
                "--out", os.path.join(out_folder, "Quillon Installer"), program, helper]
-    return subprocess.run(command, capture_output=True, text=True, timeout=120, **run)
+    return subprocess.run(command, capture_output=True, text=True, timeout=scaled(120), **run)
 
 
 def tree(root):
@@ -139,7 +142,7 @@ class ReleaseInstall(unittest.TestCase):
             signal.signal(signal.SIGXFSZ, size_signal)
             if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
-        result = subprocess.run([RELEASE, *args], capture_output=True, text=True, timeout=120, cwd=self.tmp,
+        result = subprocess.run([RELEASE, *args], capture_output=True, text=True, timeout=scaled(120), cwd=self.tmp,
                                 env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY}, preexec_fn=limit)
         return result.stdout, result.returncode
 

@@ -16,6 +16,8 @@ sys.dont_write_bytecode = True
 # :0, which may be another test's virtual display that goes away mid-run.
 NO_DISPLAY = ":none"
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from time_scale import scaled  # noqa: E402
 from zip_fixtures import good_bundles, product_entries, zip_bytes
 
 INSTALLER = None
@@ -43,7 +45,7 @@ class SnapshotMode(unittest.TestCase):
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def snapshot(self, *args):
-        result = subprocess.run([INSTALLER, *args], capture_output=True, text=True, timeout=60, cwd=self.tmp,
+        result = subprocess.run([INSTALLER, *args], capture_output=True, text=True, timeout=scaled(60), cwd=self.tmp,
                                 env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY})
         return result.returncode, result.stderr
 

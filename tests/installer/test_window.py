@@ -15,12 +15,16 @@ from zip_fixtures import good_bundles, product_entries, zip_bytes
 
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+sys.path.insert(0, SUPPORT)
+
+from time_scale import scaled  # noqa: E402
 
 
 def window_of(title):
     # A window that vanishes mid-search makes xdotool fail (BadWindow): search again.
-    # Up to 60 s: a loaded machine starts programs slowly.
-    for _ in range(300):
+    # Up to 60 s (scaled): a loaded machine starts programs slowly.
+    deadline = time.monotonic() + scaled(60)
+    while time.monotonic() < deadline:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                                capture_output=True, text=True).stdout.split()
         if found:
@@ -35,14 +39,25 @@ def size_of(window):
     return int(fields["Width"]), int(fields["Height"])
 
 
+def size_reached(window, expected):
+    """The window's size once it is `expected`, or the last size seen within a
+    few seconds: the window can be found before the framework's last resize has
+    reached the server."""
+    deadline = time.monotonic() + scaled(5)
+    while (size := size_of(window)) != expected and time.monotonic() < deadline:
+        time.sleep(0.1)
+    return size
+
+
 def check(installer, args, title, home):
     program = subprocess.Popen([installer, *args], env=dict(os.environ, HOME=home))
     try:
         window = window_of(title)
         assert window is not None, f"no window titled {title!r}"
-        assert size_of(window) == (980, 600), size_of(window)
+        size = size_reached(window, (980, 600))
+        assert size == (980, 600), size
         program.send_signal(signal.SIGINT)
-        assert program.wait(timeout=30) == 0
+        assert program.wait(timeout=scaled(30)) == 0
     finally:
         if program.poll() is None:
             program.kill()

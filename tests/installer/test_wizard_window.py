@@ -16,6 +16,10 @@ sys.dont_write_bytecode = True
 from zip_fixtures import FILE, good_bundles, lie_about_size, product_entries, zip_bytes
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+sys.path.insert(0, SUPPORT)
+
+from time_scale import scaled  # noqa: E402
+
 INSTALLER = TOOL = None
 VST3 = "Library/Audio/Plug-Ins/VST3"
 AU = "Library/Audio/Plug-Ins/Components"
@@ -68,7 +72,7 @@ class WizardWindow(unittest.TestCase):
         return found[0] if found else None
 
     def wait_for(self, probe, what, seconds=60):
-        deadline = time.monotonic() + seconds
+        deadline = time.monotonic() + scaled(seconds)
         while time.monotonic() < deadline:
             value = probe()
             if value:
@@ -84,21 +88,30 @@ class WizardWindow(unittest.TestCase):
     def wait_for_colour(self, point, colour):
         self.wait_for(lambda: self.pixel(point) == colour, f"#{colour} at {point} (last #{self.pixel(point)})")
 
-    def click(self, point):
+    def click(self, point, check=True):
         subprocess.run(["xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1]),
-                        "click", "1"], check=True)
+                        "click", "1"], check=check, capture_output=not check)
 
     def finish(self, seconds=60):
         """Clicks NEXT (FINISH or QUIT) until the program ends; it is enabled a
-        timer tick after the worker is done (late on a loaded machine)."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            self.click(NEXT)
+        timer tick after the worker is done (late on a loaded machine). Once a
+        click has closed the window the program may still take a while to exit
+        (a sanitizer build checks for leaks then): there is nothing left to
+        click, only to wait."""
+        deadline = time.monotonic() + scaled(seconds)
+        while time.monotonic() < deadline and self.window_exists():
+            self.click(NEXT, check=False)
             try:
                 return self.program.wait(timeout=0.5)
             except subprocess.TimeoutExpired:
                 pass
-        self.fail(f"the program did not quit from the last page within {seconds} s")
+        try:
+            return self.program.wait(timeout=scaled(30))
+        except subprocess.TimeoutExpired:
+            self.fail("the program did not quit from the last page")
+
+    def window_exists(self):
+        return subprocess.run(["xwininfo", "-id", self.window], capture_output=True).returncode == 0
 
     def installed(self, folder, name):
         return os.path.join(self.home, folder, name)
@@ -153,7 +166,7 @@ class WizardWindow(unittest.TestCase):
         self.wait_for(lambda: os.path.exists(staging), "the installation to start")
         subprocess.run([TOOL, "close", self.window], check=True)
 
-        self.assertEqual(self.program.wait(timeout=90), 0)
+        self.assertEqual(self.program.wait(timeout=scaled(90)), 0)
         vst3 = self.installed(VST3, "Torvel.vst3")
         self.assertEqual(sorted(os.listdir(os.path.join(self.home, VST3))), ["Torvel.vst3"])
         self.assertEqual([os.path.getsize(os.path.join(vst3, "Contents", f"part{i}.bin")) for i in range(2)], [size] * 2)

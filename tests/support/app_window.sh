@@ -1,5 +1,11 @@
 # Shell functions for window tests; source it.
 
+# $1 seconds of waiting for the program, stretched by TORVEL_TIME_SCALE (a whole
+# number, set in sanitizer build trees, whose programs run several times slower).
+scaled() {
+    echo $(($1 * ${TORVEL_TIME_SCALE:-1}))
+}
+
 # Starts the program $1 in the background with a fresh, temporary home folder
 # (removed on exit), so a test never reads or writes the real user's settings.
 # Sets $pid.
@@ -11,11 +17,11 @@ start_app() {
 }
 
 # Prints the id of the first visible window whose name is exactly $1, waiting up
-# to 60 s (a loaded machine starts programs slowly). A window that vanishes
-# mid-search makes xdotool fail (BadWindow): the search is simply tried again.
+# to 60 s (scaled; a loaded machine starts programs slowly). A window that
+# vanishes mid-search makes xdotool fail (BadWindow): the search is simply tried again.
 wait_for_window() {
     local title=$1 window
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 $((5 * $(scaled 60)))); do
         window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1) || true
         if [ -n "$window" ]; then
             echo "$window"
@@ -27,15 +33,15 @@ wait_for_window() {
 }
 
 # Asks the program to quit (SIGINT) and expects it gone with exit status 0
-# within 30 s (its web view helper ends with it; a loaded machine is slow).
+# within 30 s (scaled; its web view helper ends with it, and a loaded machine is slow).
 quit_cleanly() {
     kill -INT "$pid"
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 $((10 * $(scaled 30)))); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     if kill -0 "$pid" 2>/dev/null; then
-        echo "the program did not quit within 30 s"
+        echo "the program did not quit within $(scaled 30) s"
         kill -9 "$pid"
         return 1
     fi

@@ -44,6 +44,8 @@ import sys
 import tempfile
 import time
 
+from time_scale import scaled
+
 CLIENT = "TORVEL"
 PORTS = [f"{CLIENT}:in_1", f"{CLIENT}:in_2", f"{CLIENT}:out_1", f"{CLIENT}:out_2"]
 
@@ -60,7 +62,7 @@ def _stop(process, first_signal, grace_seconds=10.0):
     if process.poll() is None:
         process.send_signal(first_signal)
         try:
-            process.wait(timeout=grace_seconds)
+            process.wait(timeout=scaled(grace_seconds))
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
@@ -154,7 +156,7 @@ class StandaloneOnJack:
 
         environment = dict(os.environ, HOME=home, JACK_DEFAULT_SERVER=self.server, **self.environment)
         self._app = self._spawn([self.program], "program.log", environment)
-        self._wait_for_ports(timeout_seconds=60)
+        self._wait_for_ports(timeout_seconds=scaled(60))
 
     def _wait_for_ports(self, timeout_seconds):
         deadline = time.monotonic() + timeout_seconds
@@ -169,7 +171,7 @@ class StandaloneOnJack:
             if all(port in listed for port in PORTS):
                 return
             time.sleep(0.2)
-        raise SessionError(f"the program's JACK ports did not appear within {timeout_seconds} s")
+        raise SessionError(f"the program's JACK ports did not appear within {timeout_seconds:g} s")
 
 
 def main():

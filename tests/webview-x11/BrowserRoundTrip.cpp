@@ -120,7 +120,7 @@ public:
         window.setVisible (true);
         browser->goToURL (BrowserComponent::getResourceProviderRoot() + "index.html");
         resizePoll.tick = [this] { checkWhenResized(); };
-        startTimer (runLimitMs);
+        startTimer ((int) torvel::testing::scaledMilliseconds (runLimitMs)); // the whole run's limit
     }
 
 private:
@@ -147,7 +147,7 @@ private:
 
     void timerCallback() override
     {
-        check.expect (false, "the pages reported everything within " + juce::String (runLimitMs / 1000) + " s");
+        check.expect (false, "the pages reported everything within " + juce::String (getTimerInterval() / 1000) + " s");
         finish();
     }
 
@@ -167,7 +167,7 @@ private:
         const bool shown = showsPageColourAt (shot, bounds.getCentre())
                         && showsPageColourAt (shot, bounds.getBottomRight() - juce::Point<int> (8, 8));
 
-        if ((asked && shown) || juce::Time::getMillisecondCounter() - resizeStarted > resizeLimitMs)
+        if ((asked && shown) || juce::Time::getMillisecondCounter() - resizeStarted > torvel::testing::scaledMilliseconds (resizeLimitMs))
         {
             resizePoll.stopTimer();
             checkTestPage (shot);
@@ -219,7 +219,7 @@ private:
 
     // Generous: on a machine busy with parallel tests the helper and its web process start
     // slowly and a resize reaches the screen late.
-    static constexpr int runLimitMs = 90000;
+    static constexpr juce::uint32 runLimitMs = 90000;
     static constexpr juce::uint32 resizeLimitMs = 20000;
 
     juce::File screenshotFile;

@@ -80,9 +80,10 @@ private:
 
         if (trimMoved && presetsFile.loadFileAsString().contains ("bridge check"))
             finish();
-        else if (juce::Time::getMillisecondCounter() - started > limitMs)
+        else if (juce::Time::getMillisecondCounter() - started > torvel::testing::scaledMilliseconds (limitMs))
         {
-            check.expect (false, "the page stored its record and moved the trim within " + juce::String (limitMs / 1000) + " s");
+            check.expect (false, "the page stored its record and moved the trim within "
+                                     + juce::String (torvel::testing::scaledMilliseconds (limitMs) / 1000) + " s");
             finish();
         }
     }

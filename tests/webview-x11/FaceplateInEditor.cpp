@@ -104,7 +104,7 @@ private:
 
         const auto shot = takeX11Screenshot();
         const auto plate = editor->getScreenBounds();
-        const bool late = juce::Time::getMillisecondCounter() - started > 120000;
+        const bool late = juce::Time::getMillisecondCounter() - started > torvel::testing::scaledMilliseconds (120000);
 
         if (! shot.isValid())
             return;
@@ -130,7 +130,7 @@ private:
             else if (late)
             {
                 writePng (shot, output.getChildFile ("faceplate-editor-ember.png"));
-                check.expect (false, "the faceplate drew within 120 s");
+                check.expect (false, "the faceplate drew within " + juce::String (torvel::testing::scaledMilliseconds (120000) / 1000) + " s");
                 finish();
             }
 

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -9,6 +10,15 @@
 
 namespace torvel::testing
 {
+/** Milliseconds of waiting for the program, stretched by TORVEL_TIME_SCALE: a
+    whole number that sanitizer build trees set, as their programs run several
+    times slower. */
+inline juce::uint32 scaledMilliseconds (juce::uint32 milliseconds)
+{
+    const char* text = std::getenv ("TORVEL_TIME_SCALE");
+    return milliseconds * (juce::uint32) std::max (1, text != nullptr ? std::atoi (text) : 1);
+}
+
 /** Prints each expectation as it is checked and collects the failures. */
 struct Check
 {

@@ -11,10 +11,11 @@ const os = require ("os");
 const path = require ("path");
 const { spawn, execFileSync } = require ("child_process");
 const { readPng } = require ("../page/harness/png-pixels.js");
-const { until } = require ("../page/harness/until.js");
+const { until, timeScale } = require ("../page/harness/until.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 const sleep = (ms) => new Promise ((resolve) => setTimeout (resolve, ms));
+// Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const xdotool = (...args) => execFileSync ("xdotool", args.map (String), { encoding: "utf8" }).trim();
 
 // The middle of the heat knob's copper cap, and its scale, in plate pixels.
@@ -207,7 +208,7 @@ async function main ()
         xdotool ("mousemove", Number (frame.X) + Number (frame.WIDTH) - 22, Number (frame.Y) + 13);
         await sleep (200);
         xdotool ("click", 1);
-        const code = await Promise.race ([exited, sleep (60000).then (() => "still running after 60 s")]);
+        const code = await Promise.race ([exited, sleep (60000 * timeScale).then (() => "still running after " + 60 * timeScale + " s")]);
         assert.equal (code, 0, "the program quit after its window was closed");
         assert.equal (savedHeat (home), 75, "the processor's heat after the drag");
         console.log ("heat 75 saved, " + changed + " pixels of the heat knob redrawn");

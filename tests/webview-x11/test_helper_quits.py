@@ -12,6 +12,10 @@ import subprocess
 import sys
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+sys.path.insert(0, SUPPORT)
+
+from time_scale import scaled  # noqa: E402
+
 CHANNEL_FD = 3
 
 # Frame kinds, as the channel numbers them.
@@ -42,7 +46,7 @@ class Channel:
 
 def run_helper(helper, ending):
     ours, theirs = socket.socketpair()
-    ours.settimeout(60)  # sanitizer builds start slowly
+    ours.settimeout(scaled(60))
     os.dup2(theirs.fileno(), 100, inheritable=True)
     program = subprocess.Popen([helper, "--channel-fd", str(CHANNEL_FD)], close_fds=False,
                                preexec_fn=lambda: os.dup2(100, CHANNEL_FD))
@@ -67,7 +71,7 @@ def run_helper(helper, ending):
             ours.sendall(encode(QUIT))
         else:
             ours.close()
-        status = program.wait(timeout=60)
+        status = program.wait(timeout=scaled(60))
         assert status == 0, f"the helper ended with status {status} after a {ending}"
         print(f"ok: the helper loaded the page and quit by itself after a {ending}")
     finally:

@@ -15,6 +15,10 @@ import time
 import zlib
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+sys.path.insert(0, SUPPORT)
+
+from time_scale import scaled  # noqa: E402
+
 PLATE_WIDTH, PLATE_HEIGHT, SCREEN_TOP = 1586, 992, 129
 KEY_CENTRE = (1439 + 48, 73 + 21.5)
 DRIVE_CENTRE = (310, 264 + SCREEN_TOP)
@@ -93,8 +97,9 @@ def region(tool, path, box):
 
 
 def wait_until(what, test, seconds):
-    """Tries test until it returns a true value, which is returned; fails after seconds. A loaded
-    machine may take long to start the program, draw, and hand it input."""
+    """Tries test until it returns a true value, which is returned; fails after seconds (scaled).
+    A loaded machine may take long to start the program, draw, and hand it input."""
+    seconds = scaled(seconds)
     deadline = time.monotonic() + seconds
     while True:
         result = test()
@@ -109,7 +114,7 @@ def timed(what, test, seconds):
     """wait_until, saying how long it took."""
     started = time.monotonic()
     result = wait_until(what, test, seconds)
-    say(f"waited {time.monotonic() - started:.1f} s (after {seconds} s: {what})")
+    say(f"waited {time.monotonic() - started:.1f} s (after {scaled(seconds)} s: {what})")
     return result
 
 
@@ -196,7 +201,7 @@ def main(app, shot_tool, settings_tool, out):
         # on the way out (a signal would end it without saving).
         xdotool("mousemove", wx + ww - 14, wy + 13)
         xdotool("click", "1")
-        assert program.wait(timeout=30) == 0, "the program did not quit cleanly"
+        assert program.wait(timeout=scaled(30)) == 0, "the program did not quit cleanly"
         saved = subprocess.run([settings_tool, "--read", "adda_drive"], env=env, capture_output=True, text=True, check=True).stdout
         values = dict(line.split("=") for line in saved.split())
         say(f"saved {values}")
