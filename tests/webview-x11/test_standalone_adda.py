@@ -7,12 +7,10 @@ Usage: test_standalone_adda.py APP SCREENSHOT_TOOL SETTINGS_TOOL OUT_FOLDER"""
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
 sys.path.insert(0, SUPPORT)
@@ -29,58 +27,15 @@ HEAT_CAP = (162, 536, 110, 110)
 ELOP_FACE = (470, 94 + SCREEN_TOP + 15, 240, 90)
 
 
-def read_png(path):
-    """RGB rows of an 8-bit, non-interlaced RGB or RGBA PNG."""
-    data = open(path, "rb").read()
-    at, chunks, header = 8, b"", None
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            chunks += body
-        at += 12 + length
-    width, height, depth, colour = header[0], header[1], header[2], header[3]
-    assert depth == 8 and colour in (2, 6), "unexpected PNG format"
-    step = 3 if colour == 2 else 4
-    raw, stride, rows, previous = zlib.decompress(chunks), width * step, [], bytearray(width * step)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - step] if i >= step else 0
-            b, c = previous[i], previous[i - step] if i >= step else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else (b if pb <= pc else c))) & 255
-        rows.append(bytes(line))
-        previous = line
-    return lambda x, y: tuple(rows[y][x * step:x * step + 3])
-
-
-def warm_fraction(pixel, box, to_window):
-    """The share of a plate box's pixels that are warm (red well above blue)."""
+def warm_fraction(tool, path, box, to_window):
+    """Writes the screen to path; the share of a plate box's pixels that are warm (red well above
+    blue), as the screenshot tool counts them."""
     x0, y0 = to_window(box[0], box[1])
     x1, y1 = to_window(box[0] + box[2], box[1] + box[3])
-    warm = total = 0
-    for y in range(int(y0), int(y1), 3):
-        for x in range(int(x0), int(x1), 3):
-            r, _, b = pixel(x, y)
-            total += 1
-            warm += 1 if r - b > 14 else 0
-    return warm / max(1, total)
-
-
-def screenshot(tool, path, box=(0, 0, 1, 1)):
-    """Writes the screen to path; true when the box is not the editor's plain background."""
-    return subprocess.run([tool, path, "101112", *(str(int(v)) for v in box)], capture_output=True).returncode == 0
+    region = (int(x0), int(y0), int(x1) - int(x0), int(y1) - int(y0))
+    printed = subprocess.run([tool, path, "101112", *map(str, region)], capture_output=True, text=True).stdout
+    found = re.search(r"(\d+) of (\d+) sampled pixels are warm", printed)
+    return int(found.group(1)) / max(1, int(found.group(2))) if found else 0.0
 
 
 def say(text):
@@ -162,7 +117,7 @@ def main(app, shot_tool, settings_tool, out):
         before = os.path.join(out, "adda-before.png")
         timed("the faceplate was not drawn",
                    resting(shot_tool, before, window_box(HEAT_CAP), lambda sampled: sampled[0] >= 40), 120)
-        assert warm_fraction(read_png(before), ELOP_FACE, to_window) < 0.35, "the faceplate is no warm meter face"
+        assert warm_fraction(shot_tool, before, ELOP_FACE, to_window) < 0.35, "the faceplate is no warm meter face"
 
         key = to_window(*KEY_CENTRE)
         xdotool("mousemove", int(key[0]), int(key[1]))
@@ -170,10 +125,12 @@ def main(app, shot_tool, settings_tool, out):
         opened, warm = os.path.join(out, "adda-open.png"), [0]
 
         def screen_drawn():
-            screenshot(shot_tool, opened)
-            warm[0] = warm_fraction(read_png(opened), ELOP_FACE, to_window)
+            warm[0] = warm_fraction(shot_tool, opened, ELOP_FACE, to_window)
             return warm[0] > 0.6
-        timed("the screen was not drawn over the faceplate", screen_drawn, 90)
+        try:
+            timed("the screen was not drawn over the faceplate", screen_drawn, 90)
+        except AssertionError as late:
+            raise AssertionError(f"{late} ({warm[0]:.2f} of the meter face is warm)") from None
         # The switch's motion ends: the drive knob stands still.
         drive_box = window_box(DRIVE_KNOB)
         try:
