@@ -43,7 +43,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SUPPORT = os.path.join(HERE, "..", "support")
 sys.path.insert(0, SUPPORT)
 
-from jack_session import SessionError, StandaloneOnJack  # noqa: E402
+from jack_session import SessionError, StandaloneOnJack, print_log_tails  # noqa: E402
 from time_scale import scaled, time_scale  # noqa: E402
 
 SKIPPED = 77
@@ -308,11 +308,7 @@ def main():
         return SKIPPED
     except (Failure, SessionError) as reason:
         print(f"FAILED: {reason}")
-        for log in ("program.log", "jackd.log"):
-            path = os.path.join(folder, log)
-            if os.path.exists(path):
-                with open(path, errors="replace") as text:
-                    print(f"--- last lines of {log}:\n" + "".join(text.readlines()[-20:]))
+        print_log_tails(folder)
         return 1
     finally:
         shutil.rmtree(folder, ignore_errors=True)

@@ -73,6 +73,15 @@ class SessionError(Exception):
     pass
 
 
+def print_log_tails(folder, lines=20):
+    """Prints the last lines of the program's and the server's logs kept in folder."""
+    for log in ("program.log", "jackd.log"):
+        path = os.path.join(folder, log)
+        if os.path.exists(path):
+            with open(path, errors="replace") as text:
+                print(f"--- last lines of {log}:\n" + "".join(text.readlines()[-lines:]))
+
+
 class StandaloneOnJack:
     def __init__(self, program, settings_tool, parameters=None, rate=48000, period=128,
                  environment=None, log_folder=None):

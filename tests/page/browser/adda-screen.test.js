@@ -14,9 +14,10 @@ const defaults = Object.fromEntries (loadPageModule ("adda").ADDA_PARAMS.map ((p
 const answered = { torvelHello: () => null, torvelView: () => true, torvelSetParam: () => true, torvelGesture: () => true };
 const options = { viewport: { width: 1586, height: 992 }, replies: answered, beforeLoad: installScreenProbe };
 
-// Counts animation frames the page asks for, and records, per canvas other than the plate's
-// (the screen draws each part into a canvas of its own), the last rotation and the characters
-// written since the canvas was last cleared.
+// Counts animation frames the page asks for (with the time of the last request and the frames
+// asked for but not yet run), and records, per canvas other than the plate's (the screen draws
+// each part into a canvas of its own), the last rotation and the characters written since the
+// canvas was last cleared.
 function installScreenProbe (page)
 {
     return page.addInitScript (() =>
@@ -30,12 +31,24 @@ function installScreenProbe (page)
         };
         window.__adda = probe;
         const request = window.requestAnimationFrame.bind (window);
+        const cancel = window.cancelAnimationFrame.bind (window);
+        const pending = new Set();
         probe.callers = [];
+        probe.lastRequestAt = performance.now();
+        probe.pending = () => pending.size;
         window.requestAnimationFrame = (callback) =>
         {
             probe.frames += 1;
+            probe.lastRequestAt = performance.now();
             probe.callers = probe.callers.slice (-4).concat ([String (new Error().stack).split ("\n").slice (2, 5).join (" < ")]);
-            return request (callback);
+            const id = request ((time) => { pending.delete (id); callback (time); });
+            pending.add (id);
+            return id;
+        };
+        window.cancelAnimationFrame = (id) =>
+        {
+            pending.delete (id);
+            cancel (id);
         };
         const screenCanvas = (context) => context.canvas.id !== "plateCanvas";
         const prototype = CanvasRenderingContext2D.prototype;
@@ -392,15 +405,13 @@ async function idle (session)
     await session.emit ("torvelMeters", { elopNeedle: 3, fetNeedle: 6, latency: 0, rate: 48000, factor: 4 });
     // The needles at rest at 3 and 6 dB first: a machine under load may take a while to glide there.
     await page.waitForFunction (() => window.__adda.needles().every ((a, i) => Math.abs (a - [26.86, 5][i]) < 0.01), undefined, { timeout: 30000 });
-    // And whatever still glides or glows from the checks before has come to rest: no frame asked
-    // for over 2 s (on a loaded machine frames come slowly, and the springs and their glow
-    // advance at most 50 ms a frame).
-    await page.waitForFunction (async () =>
-    {
-        const before = window.__adda.frames;
-        await new Promise ((resolve) => setTimeout (resolve, 2000));
-        return window.__adda.frames === before;
-    }, undefined, { timeout: 120000, polling: 100 });
+    // And whatever still glides or glows has come to rest (the faceplate's power-on sweep leaves
+    // every knob's light fading; on a loaded machine frames come slowly, each advancing the fade
+    // at most 50 ms, and one asked for may run seconds later): no frame waiting to run and none
+    // asked for over 2 s. The condition is read synchronously, as the wait takes any promise for
+    // a yes.
+    await page.waitForFunction (() => window.__adda.pending() === 0 && performance.now() - window.__adda.lastRequestAt > 2000,
+                                undefined, { timeout: 120000, polling: 100 });
     const frames = await page.evaluate (async () =>
     {
         const before = window.__adda.frames;

@@ -128,7 +128,7 @@ async function faceplatePixels (force)
 {
     const shots = {};
 
-    await withPage ({ viewport: { width: 1586, height: 992 }, beforeLoad: async (page) => { await installPlateProbe (page); if (force) await forced (page); } }, async ({ page }) =>
+    await withPage ({ viewport: { width: 1586, height: 992 }, reducedMotion: true, beforeLoad: async (page) => { await installPlateProbe (page); if (force) await forced (page); } }, async ({ page }) =>
     {
         await plateReady (page);
 

@@ -30,7 +30,7 @@ function record (pub)
 
 test ("the pop-up loads a preset, keeping the session values, and marks the state dirty after an edit", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -68,7 +68,7 @@ test ("saving checks the name, sends the exact patch and says where the preset w
 {
     const marker = "<img src=x onerror=\"window.__ran = true\">";
 
-    await withPage ({ beforeLoad: addaValues }, async (session) =>
+    await withPage ({ reducedMotion: true, beforeLoad: addaValues }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -133,7 +133,7 @@ test ("the Presets dialog: the factory note, groups, and deleting the current us
     };
     const stored = { Mine: { ...opening, v: { ...opening.v, heat: 12 } }, Other: opening };
 
-    await withPage ({ initialisationData: { torvelPresets: [JSON.stringify (stored)], torvelVersion: ["1.2.0"] } }, async (session) =>
+    await withPage ({ reducedMotion: true, initialisationData: { torvelPresets: [JSON.stringify (stored)], torvelVersion: ["1.2.0"] } }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -196,7 +196,7 @@ test ("the Presets dialog: the factory note, groups, and deleting the current us
 
 test ("Settings: each choice one edit; Reset controls restores the opening setting and redraws", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -229,7 +229,7 @@ test ("Settings: each choice one edit; Reset controls restores the opening setti
 
 test ("the stage dialog moves and bypasses its stage and marks the dialog with it", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -264,7 +264,7 @@ test ("the stage dialog moves and bypasses its stage and marks the dialog with i
 
 test ("value dialogs refuse text and numbers out of range and stay open; a valid number is one edit", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);

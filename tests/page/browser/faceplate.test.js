@@ -15,7 +15,8 @@ const { artBlockTexts, readTable, artDir } = require ("../../../plugin/page/tool
 const table = readTable (artDir);
 const boxOf = (id) => { const l = table.layers.find ((layer) => layer.id === id); return [l.x, l.y, l.width, l.height]; };
 const MINUS = "\u2212";
-const options = { viewport: { width: 1586, height: 992 }, beforeLoad: installPlateProbe };
+// Knobs drawn at their values at once: how they glide is the motion overlay's test.
+const options = { viewport: { width: 1586, height: 992 }, reducedMotion: true, beforeLoad: installPlateProbe };
 
 async function change (page, fn, arg)
 {

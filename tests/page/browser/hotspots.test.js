@@ -13,7 +13,10 @@ const layer = (id) => table.layers.find ((l) => l.id === id);
 const replies = { torvelSetState: () => true, torvelGesture: () => true, torvelClearPeak: () => true };
 // At 1586 × 992 the plate is shown at its own size: a window pixel is a plate pixel.
 const initialisationData = { torvelPresets: [JSON.stringify ({ Mine: {} })], torvelVersion: ["1.2.0"] };
-const options = { viewport: { width: 1586, height: 992 }, beforeLoad: installPlateProbe, replies, initialisationData };
+// Without motion: these checks time the page's own timers (the wheel's gesture closes 350 ms after
+// its last step) on the wall clock, and a loaded machine busy drawing gliding knobs and their
+// light runs them late. The overlay's answers to these hotspots are checked on their own.
+const options = { viewport: { width: 1586, height: 992 }, reducedMotion: true, beforeLoad: installPlateProbe, replies, initialisationData };
 
 const state = (page) => page.evaluate (() => window.Torvel.getState());
 const centreOf = (id) => { const l = layer (id); return { x: l.x + l.width / 2, y: l.y + l.height / 2 }; };

@@ -1,6 +1,7 @@
 "use strict";
 // The accessible control list in Chromium: drags, wheel, keys, value fields, chain tiles, undo
-// states, names in the accessibility tree, Escape order and announcements.
+// states, names in the accessibility tree, Escape order and announcements. The user prefers
+// reduced motion here, so dialogs close at once: how they move is the motion overlay's test.
 const test = require ("node:test");
 const assert = require ("node:assert/strict");
 const { withPage } = require ("../harness/index.js");
@@ -22,7 +23,7 @@ async function centre (page, selector)
 
 test ("a pointer drag covers the range in 165 px (1350 px with Shift) and is one gesture and one undo step", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -74,7 +75,7 @@ test ("a pointer drag covers the range in 165 px (1350 px with Shift) and is one
 
 test ("a drag while another gesture is open leaves the control put", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -90,7 +91,7 @@ test ("a drag while another gesture is open leaves the control put", async () =>
 
 test ("wheel and keys step each control as one edit", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -149,7 +150,7 @@ test ("wheel and keys step each control as one edit", async () =>
 
 test ("value fields read units and the minus sign, clamp, and keep the old value for text", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -181,7 +182,7 @@ test ("value fields read units and the minus sign, clamp, and keep the old value
 
 test ("chain tiles: Alt+Arrow walks a stage with the focus, right-click bypasses, drag and drop moves", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -222,7 +223,7 @@ test ("chain tiles: Alt+Arrow walks a stage with the focus, right-click bypasses
 
 test ("Chromium's accessibility tree names every kind of control", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -260,7 +261,7 @@ test ("Escape closes the innermost thing first: pop-up, dialog, AD/DA screen, th
         Object.defineProperty (window, "TorvelAdda", { get: () => adda, set: () => {}, configurable: true });
     });
 
-    await withPage ({ beforeLoad: addaStandIn }, async (session) =>
+    await withPage ({ reducedMotion: true, beforeLoad: addaStandIn }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -296,7 +297,7 @@ test ("Escape closes the innermost thing first: pop-up, dialog, AD/DA screen, th
 
 test ("the pop-up closes on a click outside and when a dialog opens; peak readouts announce after a moment", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -325,7 +326,7 @@ test ("the pop-up closes on a click outside and when a dialog opens; peak readou
 
 test ("the sections stand side by side, then Output moves under the other two, then all three stack", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);
@@ -359,7 +360,7 @@ test ("the sections stand side by side, then Output moves under the other two, t
 
 test ("voice, circuit, routes, band and switches edit the state and show it", async () =>
 {
-    await withPage ({}, async (session) =>
+    await withPage ({ reducedMotion: true }, async (session) =>
     {
         const { page } = session;
         await showList (page);

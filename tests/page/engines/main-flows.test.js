@@ -20,6 +20,9 @@ const dialog = (page) => page.evaluate (() =>
              status: status === null ? null : status.textContent };
 });
 
+// A dialog drops open and its items fade in: a user clicks it once it stands still.
+const dialogSettled = (page) => page.waitForFunction (() => document.getAnimations().length === 0);
+
 // The last value of key that the page sent with torvelSetState.
 function lastSent (session, pick)
 {
@@ -112,6 +115,7 @@ async function mainFlows (session)
             await page.evaluate (opener);
 
         assert.deepEqual ((await dialog (page)).title, title);
+        await dialogSettled (page);
 
         if (closer === "Escape")
             await page.keyboard.press ("Escape");
@@ -143,6 +147,7 @@ async function mainFlows (session)
     await page.waitForFunction (() => ! document.getElementById ("delBtn").disabled);
     await page.click ("#delBtn");
     assert.equal ((await dialog (page)).title, "Delete user preset?");
+    await dialogSettled (page);
     await page.click ("#dialog .dialogfoot button:last-child");
     const deleted = await session.nextInvoke ("torvelPresets");
     assert.deepEqual (JSON.parse (deleted.params[0]), { put: {}, del: ["Mine"] });

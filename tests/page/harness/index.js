@@ -71,6 +71,9 @@ document.addEventListener ("securitypolicyviolation", function (event)
 //                       (undefined replies null); calls without an entry wait for reply()
 //   withoutBackend      open the page without window.__JUCE__
 //   viewport            { width, height } (default 1110 x 694, the editor's first size)
+//   deviceScaleFactor   device pixels per layout pixel (default 1)
+//   reducedMotion       true: the user prefers reduced motion (knobs jump, dialogs close at
+//                       once, no power-on sweep), for checks of what is drawn rather than how it moves
 //   beforeLoad          async function (page) run before the document is requested
 async function openPage (options = {})
 {
@@ -83,7 +86,9 @@ async function openPage (options = {})
 
     try
     {
-        const context = await browser.newContext ({ viewport: options.viewport || { width: 1110, height: 694 } });
+        const context = await browser.newContext ({ viewport: options.viewport || { width: 1110, height: 694 },
+                                                    deviceScaleFactor: options.deviceScaleFactor || 1,
+                                                    reducedMotion: options.reducedMotion ? "reduce" : "no-preference" });
         const page = await context.newPage();
         const standIn = backendStandIn (page, options.replies || {}, faults);
 
