@@ -141,7 +141,8 @@ async function openPage (options = {})
         if (options.beforeLoad)
             await options.beforeLoad (page);
 
-        await page.goto (server.root + "index.html", { waitUntil: "load" });
+        // Generous: at a load of 60 on 8 cores the first load took past Playwright's 30 s.
+        await page.goto (server.root + "index.html", { waitUntil: "load", timeout: 120000 });
         return session;
     }
     catch (error)
