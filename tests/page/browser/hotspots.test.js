@@ -204,15 +204,19 @@ async function wheel (session)
     });
     assert.equal ((await state (page)).v.trim, -1.6);
 
-    // Wheeling another knob closes the first knob's wheel gesture at once.
+    // Wheeling another knob closes the first knob's wheel gesture at once. Both wheels in one
+    // task, so the trim gesture is still open however slow the machine (a trim step in it may
+    // open a new one if its own timer closed the last).
     const before = session.invokes.length;
     await page.evaluate (() =>
     {
+        document.querySelector ("[data-layer=trim-cap]").dispatchEvent (new WheelEvent ("wheel", { deltaY: 100, shiftKey: true, bubbles: true, cancelable: true }));
         document.querySelector ("[data-layer=blend-cap]").dispatchEvent (new WheelEvent ("wheel", { deltaY: -1, bubbles: true, cancelable: true }));
     });
     // (The blend wheel's own gesture may have closed by the time the calls are read.)
-    const switched = (await callsSince (session, before)).filter ((c) => c[0] === "torvelGesture");
-    assert.deepEqual (switched.slice (0, 2), [["torvelGesture", "end", "trim"], ["torvelGesture", "begin", "blend"]]);
+    const switched = (await callsSince (session, before)).filter ((c) => c[0] === "torvelGesture").map ((c) => c[1] + " " + c[2]);
+    const begun = switched.indexOf ("begin blend");
+    assert.deepEqual (switched.slice (Math.max (0, begun - 1), begun + 1), ["end trim", "begin blend"], JSON.stringify (switched));
 }
 
 async function keysAndMouse (session)
@@ -521,7 +525,7 @@ async function ownership (session)
         new PointerEvent ("pointerup", { pointerId: 1, clientX: 0, clientY: y, bubbles: true })), heat.y - 48);
     await page.mouse.up();
     assert.equal ((await state (page)).v.heat, 76, "48 px up at the release");
-    assert.deepEqual (gestures (mark), ["begin heat", "end heat"]);
+    assert.deepEqual (await gestures (mark), ["begin heat", "end heat"]);
 }
 
 // One page for every check, each starting from the opening state.
