@@ -87,13 +87,6 @@ void SlamChannel::reset() noexcept
     dry.clear();
 }
 
-double SlamChannel::saturateInput (double x) noexcept
-{
-    double d;
-    const double aligned = inputAlign.process (x, d);
-    return aligned + inputSaturation.process (d);
-}
-
 void SlamChannel::detectPower (double v, int sideChain, bool autoHf, const SlamConstants& k) noexcept
 {
     double h = v;
@@ -185,7 +178,7 @@ double SlamChannel::fetExcess (double level, double threshold, double thresholdD
 }
 
 double SlamChannel::finish (double u, double overE, double overZ, const FetControls& c, const SlamConstants& k,
-                            double& fetReduction) noexcept
+                            double& fetReduction, double& d) noexcept
 {
     if (c.clipRelease)
     {
@@ -240,10 +233,6 @@ double SlamChannel::finish (double u, double overE, double overZ, const FetContr
     const double aligned2 = clipStage (clip2Align, clip2, clip2Second, x2, residual2);
     const double y2 = (aligned2 + residual2 * c.clipFlag) * clipScale;
 
-    double d;
-    const double alignedOut = outputAlign.process (y2, d);
-    const double o = alignedOut + outputSaturation.process (d);
-    previousOutput = o;
-    return o;
+    return outputAlign.process (y2, d);
 }
 } // namespace torvel

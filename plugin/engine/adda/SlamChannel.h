@@ -72,8 +72,11 @@ struct SlamChannel
     void prepare (double fs) noexcept;
     void reset() noexcept;
 
-    /** Input alignment and saturation: v. */
-    double saturateInput (double x) noexcept;
+    /** The input alignment: returns x aligned with the input saturation's
+        residual and gives that saturation's argument through d. v is the
+        aligned sample plus inputSaturation's residual of d, which the
+        compressor takes for both channels at once. */
+    double alignInput (double x, double& d) noexcept { return inputAlign.process (x, d); }
 
     /** Side-chain filter and power detectors (and the 3 kHz share for AUTO HF). */
     void detectPower (double v, int sideChain, bool autoHf, const SlamConstants&) noexcept;
@@ -103,10 +106,18 @@ struct SlamChannel
 
     /** FET gain computer (from the excesses of the quadrature and feedback
         levels), gain stage, harmonics, the two clippers and the output
-        saturation: returns the channel's wet sample, and the FET reduction in
-        dB through fetReduction. */
+        alignment: returns the aligned sample, the output saturation's
+        argument through d and the FET reduction in dB through fetReduction. */
     double finish (double u, double excessE, double excessZ, const FetControls&, const SlamConstants&,
-                   double& fetReduction) noexcept;
+                   double& fetReduction, double& d) noexcept;
+
+    /** The channel's wet sample: the aligned sample plus the output
+        saturation's residual, which the next sample's feedback detector sees. */
+    double output (double aligned, double saturated) noexcept
+    {
+        previousOutput = aligned + saturated;
+        return previousOutput;
+    }
 
 private:
     double clipStage (SlamAlignment&, KneeClip::FirstOrder&, KneeClip::SecondOrder&, double x, double& residual) noexcept;

@@ -1,5 +1,7 @@
 #include "SlamCompressor.h"
 
+#include "lanes/PairSlamSaturation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -140,15 +142,24 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
     fet.releaseRate = release > 0 ? 10.0 / (fetReleaseSeconds[release] * rate) : 0.0;
     fet.clipRelease = release == 0;
 
+    // Both channels' saturations in the lanes of one vector.
+    using lanes::pairOf;
+    lanes::PairSlamSaturation<lanes::VectorMaths> inputSaturation (left.inputSaturation, right.inputSaturation);
+    lanes::PairSlamSaturation<lanes::VectorMaths> outputSaturation (left.outputSaturation, right.outputSaturation);
+
     double elopMax = 0.0, fetMax = 0.0, elopSumLeft = 0.0, elopSumRight = 0.0;
     for (int i = 0; i < count; ++i)
     {
         advanceControls();
         const double inLeft = leftSamples[i], inRight = rightSamples[i];
 
-        const double vLeft = left.saturateInput (inLeft);
+        double dLeft, dRight;
+        const double alignedLeft = left.alignInput (inLeft, dLeft);
+        const double alignedRight = right.alignInput (inRight, dRight);
+        const auto saturated = inputSaturation.process (pairOf (dLeft, dRight));
+        const double vLeft = alignedLeft + lanes::leftOf (saturated);
+        const double vRight = alignedRight + lanes::rightOf (saturated);
         left.detectPower (vLeft, sideChain, autoHf, constants);
-        const double vRight = right.saturateInput (inRight);
         right.detectPower (vRight, sideChain, autoHf, constants);
 
         double powerLeft = left.power, powerRight = right.power;
@@ -207,15 +218,20 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
             overZRight = SlamChannel::fetExcess (zRight, fet.threshold, fet.thresholdDb);
         }
 
-        double reductionLeft, reductionRight;
-        const double oLeft = left.finish (uLeft, overELeft, overZLeft, fet, constants, reductionLeft);
+        double reductionLeft, reductionRight, sLeft, sRight;
+        const double yLeft = left.finish (uLeft, overELeft, overZLeft, fet, constants, reductionLeft, sLeft);
+        const double yRight = right.finish (uRight, overERight, overZRight, fet, constants, reductionRight, sRight);
+        const auto residuals = outputSaturation.process (pairOf (sLeft, sRight));
+        const double oLeft = left.output (yLeft, lanes::leftOf (residuals));
+        const double oRight = right.output (yRight, lanes::rightOf (residuals));
         const double ddLeft = left.dry.process (inLeft);
         leftSamples[i] = ddLeft + on.value * (oLeft - ddLeft);
-        const double oRight = right.finish (uRight, overERight, overZRight, fet, constants, reductionRight);
         const double ddRight = right.dry.process (inRight);
         rightSamples[i] = ddRight + on.value * (oRight - ddRight);
         fetMax = std::max ({ fetMax, reductionLeft, reductionRight });
     }
+    inputSaturation.storeTo (left.inputSaturation, right.inputSaturation);
+    outputSaturation.storeTo (left.outputSaturation, right.outputSaturation);
 
     elopReduction = elopMax;
     fetReduction = fetMax;

@@ -6,8 +6,6 @@ namespace torvel
 {
 namespace
 {
-constexpr double drive = 0.35;
-
 /** ln cosh u without overflow. */
 double logCosh (double u) noexcept
 {

@@ -7,6 +7,8 @@ namespace torvel
     first-order antialiasing (half a sample of lag). */
 struct SlamSaturation
 {
+    static constexpr double drive = 0.35;
+
     double bias = 0.0, tanhBias = 0.0, slopeScale = 1.0, logCoshBias = 0.0;
     double x1 = 0.0, f1 = 0.0;
 

@@ -16,8 +16,10 @@ namespace torvel
     kernel; changePending(), applyPendingChange(), updateDerived (amount),
     beginSample() and processSample (channel, input[, allpassedDry]), the wet
     sample. Bond, halo and preamp also derive from DryPathAllpass and give
-    dryAllpassHz. Each stage's source file instantiates its frame, so its
-    kernel is compiled into the sample loop. */
+    dryAllpassHz. A stage may also name a PairKernel, made from the stage for
+    one block, whose process (x, a) gives both channels' wet samples of the
+    Stereo route at once, and storeTo (stage) hands the state back. Each stage's source file instantiates its frame, so its kernel is
+    compiled into the sample loop. */
 template <typename Stage>
 struct ColourStage : StageFrame
 {
@@ -30,6 +32,26 @@ struct ColourStage : StageFrame
         state, the amount glide with its derived values, the dry delay, the
         dry-path allpass and the Stereo, Mid or Side route around the kernel. */
     void process (double* left, double* right, int count) noexcept;
+
+private:
+    /** The stage's wet sample of one channel; a is the allpassed dry sample. */
+    double wetSample (int channel, double x, double a) noexcept
+    {
+        auto& s = static_cast<Stage&> (*this);
+        if constexpr (std::is_base_of_v<DryPathAllpass, Stage>)
+            return s.processSample (channel, x, a);
+        else
+            return s.processSample (channel, x);
+    }
+
+    /** Advances the crossfade and the amount glide (with its derived values)
+        by one sample, runs the stage's beginSample() and returns the crossfade. */
+    double advanceControls() noexcept;
+
+    /** The Stereo route of a stage with a PairKernel: the sample loop with both
+        channels in the lanes of one vector, dry delay and allpass included.
+        Defined in ColourStagePairs.h, which that stage's source file includes. */
+    void runPairs (double* left, double* right, int count) noexcept;
 };
 
 template <typename Stage>
@@ -57,13 +79,6 @@ void ColourStage<Stage>::process (double* left, double* right, int count) noexce
         const bool wanted = s.on && (! Stage::amountCounts || s.amount > 0.0);
         return wanted && ! s.changePending() ? 1.0 : 0.0;
     };
-    const auto kernel = [&s] (int channel, double x, double a)
-    {
-        if constexpr (hasAllpass)
-            return s.processSample (channel, x, a);
-        else
-            return s.processSample (channel, x);
-    };
 
     s.crossfadeTarget = target();
     if (s.crossfade == 0.0 && s.changePending())
@@ -83,21 +98,18 @@ void ColourStage<Stage>::process (double* left, double* right, int count) noexce
     }
 
     s.amountTarget = s.amount;
+    if constexpr (requires { typename Stage::PairKernel; })
+    {
+        if (s.route == 0)
+        {
+            runPairs (left, right, count);
+            return;
+        }
+    }
+
     for (int i = 0; i < count; ++i)
     {
-        s.crossfade = rampToward (s.crossfade, s.crossfadeTarget, s.crossfadeStep);
-        const double c = s.crossfade;
-
-        s.amountSmoothed = s.amountTarget + (s.amountSmoothed - s.amountTarget) * s.amountPole;
-        if (std::abs (s.amountSmoothed - s.amountTarget) < 1.0e-12)
-            s.amountSmoothed = s.amountTarget;
-        if (s.amountSmoothed != s.lastAmount)
-        {
-            s.lastAmount = s.amountSmoothed;
-            s.updateDerived (s.amountSmoothed);
-        }
-        s.beginSample();
-
+        const double c = advanceControls();
         const double xL = left[i], xR = right[i];
         const double dL = s.dryLeft.process (xL), dR = s.dryRight.process (xR);
         double aL = dL, aR = dR;
@@ -110,16 +122,34 @@ void ColourStage<Stage>::process (double* left, double* right, int count) noexce
 
         if (s.route == 0)
         {
-            left[i] = dL + c * (aL - dL) + c * kernel (0, xL, aL);
-            right[i] = dR + c * (aR - dR) + c * kernel (1, xR, aR);
+            left[i] = dL + c * (aL - dL) + c * wetSample (0, xL, aL);
+            right[i] = dR + c * (aR - dR) + c * wetSample (1, xR, aR);
         }
         else
         {
             const double sign = s.route == 1 ? 1.0 : -1.0;
-            const double w = c * kernel (0, 0.5 * (xL + sign * xR), 0.5 * (aL + sign * aR));
+            const double w = c * wetSample (0, 0.5 * (xL + sign * xR), 0.5 * (aL + sign * aR));
             left[i] = dL + c * (aL - dL) + w;
             right[i] = dR + c * (aR - dR) + sign * w;
         }
     }
+}
+
+template <typename Stage>
+double ColourStage<Stage>::advanceControls() noexcept
+{
+    auto& s = static_cast<Stage&> (*this);
+    s.crossfade = rampToward (s.crossfade, s.crossfadeTarget, s.crossfadeStep);
+
+    s.amountSmoothed = s.amountTarget + (s.amountSmoothed - s.amountTarget) * s.amountPole;
+    if (std::abs (s.amountSmoothed - s.amountTarget) < 1.0e-12)
+        s.amountSmoothed = s.amountTarget;
+    if (s.amountSmoothed != s.lastAmount)
+    {
+        s.lastAmount = s.amountSmoothed;
+        s.updateDerived (s.amountSmoothed);
+    }
+    s.beginSample();
+    return s.crossfade;
 }
 } // namespace torvel

@@ -1,4 +1,6 @@
 #include "PreampStage.h"
+#include "ColourStagePairs.h"
+#include "PreampPair.h"
 
 #include "../dsp/BiquadDesign.h"
 #include "../dsp/Flushed.h"

@@ -15,6 +15,13 @@
 
 namespace torvel
 {
+namespace lanes
+{
+template <typename Maths>
+struct PreampPair;
+struct VectorMaths;
+} // namespace lanes
+
 /** Colour stage 6: the transformer-coupled preamp with three voices, four
     circuit variants, optional transient smoothing and automatic gain match.
     Always in Stereo; its amount (heat) does not decide whether it fades in. */
@@ -108,8 +115,12 @@ struct PreampStage : ColourStage<PreampStage>, DryPathAllpass
     /** Advances the gain match by one sample from the last sample's powers. */
     void beginSample() noexcept;
 
-    /** The wet sample of one channel. */
+    /** The wet sample of one channel: the kernel's plain formula. The frame
+        runs both channels at once through PairKernel, which computes the same
+        formula in the two lanes of a vector. */
     double processSample (int channel, double input, double allpassedDry) noexcept;
+
+    using PairKernel = lanes::PreampPair<lanes::VectorMaths>;
 
     /** The compensation coefficient the antialiased sections use. */
     double hfCompensation = 0.0;
