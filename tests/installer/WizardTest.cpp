@@ -75,10 +75,13 @@ protected:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     }
 
-    /** Runs the message loop until the worker is done and the timer has seen it. */
+    /** Runs the message loop until the worker is done and the timer has seen it
+        (for up to 60 s: a loaded machine may hold the worker back). */
     static void waitUntilFinished (InstallerComponent& wizard)
     {
-        for (int i = 0; i < 500 && ! (wizard.isDone() && button (wizard, true).isEnabled()); ++i)
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+        while (! (wizard.isDone() && button (wizard, true).isEnabled()) && juce::Time::getMillisecondCounter() < deadline)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
         ASSERT_TRUE (wizard.isDone());

@@ -22,7 +22,8 @@ from time_scale import scaled  # noqa: E402
 
 def window_of(title):
     # A window that vanishes mid-search makes xdotool fail (BadWindow): search again.
-    deadline = time.monotonic() + scaled(30)
+    # Up to 60 s (scaled): a loaded machine starts programs slowly.
+    deadline = time.monotonic() + scaled(60)
     while time.monotonic() < deadline:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                                capture_output=True, text=True).stdout.split()
@@ -56,7 +57,7 @@ def check(installer, args, title, home):
         size = size_reached(window, (980, 600))
         assert size == (980, 600), size
         program.send_signal(signal.SIGINT)
-        assert program.wait(timeout=scaled(10)) == 0
+        assert program.wait(timeout=scaled(30)) == 0
     finally:
         if program.poll() is None:
             program.kill()

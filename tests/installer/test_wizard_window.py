@@ -71,7 +71,7 @@ class WizardWindow(unittest.TestCase):
                                capture_output=True, text=True).stdout.split()
         return found[0] if found else None
 
-    def wait_for(self, probe, what, seconds=30):
+    def wait_for(self, probe, what, seconds=60):
         deadline = time.monotonic() + scaled(seconds)
         while time.monotonic() < deadline:
             value = probe()
@@ -92,12 +92,13 @@ class WizardWindow(unittest.TestCase):
         subprocess.run(["xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1]),
                         "click", "1"], check=check, capture_output=not check)
 
-    def finish(self):
+    def finish(self, seconds=60):
         """Clicks NEXT (FINISH or QUIT) until the program ends; it is enabled a
-        timer tick after the worker is done. Once a click has closed the window
-        the program may still take a while to exit (a sanitizer build checks
-        for leaks then): there is nothing left to click, only to wait."""
-        deadline = time.monotonic() + scaled(10)
+        timer tick after the worker is done (late on a loaded machine). Once a
+        click has closed the window the program may still take a while to exit
+        (a sanitizer build checks for leaks then): there is nothing left to
+        click, only to wait."""
+        deadline = time.monotonic() + scaled(seconds)
         while time.monotonic() < deadline and self.window_exists():
             self.click(NEXT, check=False)
             try:
@@ -105,7 +106,7 @@ class WizardWindow(unittest.TestCase):
             except subprocess.TimeoutExpired:
                 pass
         try:
-            return self.program.wait(timeout=scaled(10))
+            return self.program.wait(timeout=scaled(30))
         except subprocess.TimeoutExpired:
             self.fail("the program did not quit from the last page")
 

@@ -17,11 +17,11 @@ start_app() {
 }
 
 # Prints the id of the first visible window whose name is exactly $1, waiting up
-# to 30 s (scaled). A window that vanishes mid-search makes xdotool fail (BadWindow): the
-# search is simply tried again.
+# to 60 s (scaled; a loaded machine starts programs slowly). A window that
+# vanishes mid-search makes xdotool fail (BadWindow): the search is simply tried again.
 wait_for_window() {
     local title=$1 window
-    for _ in $(seq 1 $((5 * $(scaled 30)))); do
+    for _ in $(seq 1 $((5 * $(scaled 60)))); do
         window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1) || true
         if [ -n "$window" ]; then
             echo "$window"
@@ -33,15 +33,15 @@ wait_for_window() {
 }
 
 # Asks the program to quit (SIGINT) and expects it gone with exit status 0
-# within 10 s (scaled).
+# within 30 s (scaled; its web view helper ends with it, and a loaded machine is slow).
 quit_cleanly() {
     kill -INT "$pid"
-    for _ in $(seq 1 $((10 * $(scaled 10)))); do
+    for _ in $(seq 1 $((10 * $(scaled 30)))); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     if kill -0 "$pid" 2>/dev/null; then
-        echo "the program did not quit within $(scaled 10) s"
+        echo "the program did not quit within $(scaled 30) s"
         kill -9 "$pid"
         return 1
     fi

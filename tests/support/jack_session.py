@@ -19,8 +19,9 @@ On entering, in this order:
 - starts the program with that home folder, JACK_DEFAULT_SERVER naming the server
   and `environment` added, and waits until its client has the ports in_1, in_2,
   out_1 and out_2 (the program connects them to the system ports itself).
-On leaving, whatever happened: stops the program (SIGINT, then SIGKILL after 10 s)
-and then the server (SIGTERM, then SIGKILL after 10 s), each by its process id,
+On leaving, whatever happened: stops the program (SIGINT, then SIGKILL after 30 s:
+a loaded machine may take long to save its state and end the helper) and then the
+server (SIGTERM, then SIGKILL after 10 s), each by its process id,
 and removes the home folder. Should the process that started them die first,
 both get SIGKILL from the system.
 
@@ -114,7 +115,7 @@ class StandaloneOnJack:
         return self
 
     def __exit__(self, *exc):
-        self.program_status = _stop(self._app, signal.SIGINT)
+        self.program_status = _stop(self._app, signal.SIGINT, grace_seconds=30.0)
         self._app = None
         _stop(self._jackd, signal.SIGTERM)
         self._jackd = None
@@ -171,7 +172,11 @@ class StandaloneOnJack:
         while time.monotonic() < deadline:
             if self._app.poll() is not None:
                 raise SessionError(f"the program ended (status {self._app.returncode}) before its JACK ports appeared")
-            listed = subprocess.run(["jack_lsp", "-s", self.server], capture_output=True, text=True).stdout.split()
+            try:
+                listed = subprocess.run(["jack_lsp", "-s", self.server], capture_output=True, text=True,
+                                        timeout=20).stdout.split()
+            except subprocess.TimeoutExpired:
+                continue  # a server too busy to answer is asked again, within the limit
             if all(port in listed for port in PORTS):
                 return
             time.sleep(0.2)

@@ -119,7 +119,8 @@ public:
         window.setTopLeftPosition (100, 80);
         window.setVisible (true);
         browser->goToURL (BrowserComponent::getResourceProviderRoot() + "index.html");
-        startTimer ((int) torvel::testing::scaledMilliseconds (30000)); // the whole run's limit
+        resizePoll.tick = [this] { checkWhenResized(); };
+        startTimer ((int) torvel::testing::scaledMilliseconds (runLimitMs)); // the whole run's limit
     }
 
 private:
@@ -133,9 +134,11 @@ private:
 
         if (step == "stayed")
         {
-            // The embedded window follows the component's size.
+            // The embedded window follows the component's size: in its own time, so the
+            // checks wait until the screen shows the page to the new corner.
             browser->setSize (900, 560);
-            juce::Timer::callAfterDelay (800, [this] { checkTestPage(); });
+            resizeStarted = juce::Time::getMillisecondCounter();
+            resizePoll.startTimer (100);
         }
 
         if (step == "editor")
@@ -148,7 +151,30 @@ private:
         finish();
     }
 
-    void checkTestPage()
+    bool showsPageColourAt (const juce::Image& shot, juce::Point<int> at) const
+    {
+        return shot.isValid() && shot.getPixelAt (at.x, at.y) == pageColour;
+    }
+
+    // Checks the test page once the helper has asked about the outside navigation and the new
+    // window and the screen shows the page at the resized view's centre and corner, or once
+    // that has not happened within the resize limit (the checks then say what is missing).
+    void checkWhenResized()
+    {
+        const auto shot = takeX11Screenshot();
+        const auto bounds = browser->getScreenBounds();
+        const bool asked = browser->navigations.contains ("https://elsewhere.example/") && ! browser->newWindows.isEmpty();
+        const bool shown = showsPageColourAt (shot, bounds.getCentre())
+                        && showsPageColourAt (shot, bounds.getBottomRight() - juce::Point<int> (8, 8));
+
+        if ((asked && shown) || juce::Time::getMillisecondCounter() - resizeStarted > torvel::testing::scaledMilliseconds (resizeLimitMs))
+        {
+            resizePoll.stopTimer();
+            checkTestPage (shot);
+        }
+    }
+
+    void checkTestPage (const juce::Image& shot)
     {
         check.expect (reports["echo"] == "[{\"a\":[1,\"\\u00e9\\u003c/script\\u003e\"]},[\"h\\u00e9llo \\u003c/script\\u003e\"]]",
                       "echo answered with the arguments; initialisation data arrived: " + reports["echo"]);
@@ -161,7 +187,6 @@ private:
         check.expect (browser->newWindows == juce::StringArray { "https://newwindow.example/" },
                       "new window was asked for and not opened: " + browser->newWindows.joinIntoString (" "));
 
-        const auto shot = takeX11Screenshot();
         const auto bounds = browser->getScreenBounds();
         const auto centre = bounds.getCentre();
         const auto corner = bounds.getBottomRight() - juce::Point<int> (8, 8);
@@ -179,14 +204,28 @@ private:
     void finish()
     {
         stopTimer();
+        resizePoll.stopTimer();
         check.expect (reports["editor"] == "[\"TORVEL \\u00b7 Quillon\",\"Content-Security-Policy\",\"object\"]",
                       "the editor's document loaded with its policy first in the head and the page object: "
                       + reports["editor"]);
         done (check.failures.isEmpty() ? 0 : 1);
     }
 
+    struct Poll : juce::Timer
+    {
+        std::function<void()> tick;
+        void timerCallback() override { tick(); }
+    };
+
+    // Generous: on a machine busy with parallel tests the helper and its web process start
+    // slowly and a resize reaches the screen late.
+    static constexpr juce::uint32 runLimitMs = 90000;
+    static constexpr juce::uint32 resizeLimitMs = 20000;
+
     juce::File screenshotFile;
     std::function<void (int)> done;
+    Poll resizePoll;
+    juce::uint32 resizeStarted = 0;
     juce::DocumentWindow window { "web view round trip", juce::Colours::black, 0, true };
     std::unique_ptr<TestBrowser> browser;
     juce::StringPairArray reports;

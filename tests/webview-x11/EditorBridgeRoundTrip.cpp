@@ -80,8 +80,12 @@ private:
 
         if (trimMoved && presetsFile.loadFileAsString().contains ("bridge check"))
             finish();
-        else if (juce::Time::getMillisecondCounter() - started > torvel::testing::scaledMilliseconds (40000))
+        else if (juce::Time::getMillisecondCounter() - started > torvel::testing::scaledMilliseconds (limitMs))
+        {
+            check.expect (false, "the page stored its record and moved the trim within "
+                                     + juce::String (torvel::testing::scaledMilliseconds (limitMs) / 1000) + " s");
             finish();
+        }
     }
 
     void finish()
@@ -124,6 +128,9 @@ private:
     torvel::web::BrowserComponent* browser = nullptr;
     std::function<void (int)> done;
     juce::uint32 started = 0;
+    // Generous: on a machine busy with parallel tests the helper, its web process and the
+    // page's start-up take long; a run that works ends as soon as the trim arrives.
+    static constexpr juce::uint32 limitMs = 90000;
     Check check;
 };
 }

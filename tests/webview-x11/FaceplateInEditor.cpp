@@ -111,7 +111,13 @@ private:
 
         if (! faceplateShown)
         {
-            if (distinctColours (shot, plate) > 3000)
+            // Drawn, and the heat cap the same in two screenshots in a row: the window and the
+            // page have settled (a loaded machine draws and places them late).
+            const auto cap = meanColour (shot, heatCap + plate.getPosition());
+            const bool settled = cap == lastCap;
+            lastCap = cap;
+
+            if (distinctColours (shot, plate) > 3000 && settled)
             {
                 faceplateShown = true;
                 emberCap = meanColour (shot, heatCap + plate.getPosition());
@@ -161,7 +167,7 @@ private:
     bool readyReported = false;
     int ticks = 0;
     juce::uint32 opened = 0;
-    juce::Colour emberCap;
+    juce::Colour emberCap, lastCap;
     Check check;
 };
 }

@@ -2,11 +2,17 @@
 // shows something other than one plain colour:
 //   torvel_x11_screenshot OUT.png RRGGBB X Y WIDTH HEIGHT
 // Exit 0: at least 90 % of the region differs from that colour and from
-// black; 1: it does not; 2: no screenshot or bad arguments.
+// black; 1: it does not; 2: no screenshot or bad arguments. It also prints
+// how many colours the region's sampled pixels have and a hash of them, so a
+// test can wait until something is drawn there, changes or comes to rest, and
+// how many are warm (red above blue by more than 14).
+// OUT.png "-" writes no file (quicker, for such waits).
 
 #include "X11Screenshot.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <set>
 
 int main (int argc, char** argv)
 {
@@ -17,13 +23,17 @@ int main (int argc, char** argv)
 
     const auto image = takeX11Screenshot();
 
-    if (! image.isValid() || ! writePng (image, juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])))
+    const bool writeFile = juce::String (argv[1]) != "-";
+
+    if (! image.isValid() || (writeFile && ! writePng (image, juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]))))
         return 2;
 
     const auto plain = juce::Colour (0xff000000u | (juce::uint32) juce::String (argv[2]).getHexValue32());
     const auto region = juce::Rectangle<int> (atoi (argv[3]), atoi (argv[4]), atoi (argv[5]), atoi (argv[6]))
                             .getIntersection (image.getBounds());
-    int sampled = 0, shown = 0;
+    int sampled = 0, shown = 0, warm = 0;
+    std::set<juce::uint32> colours;
+    std::uint64_t hash = 14695981039346656037ull;   // FNV-1a over the sampled pixels
 
     for (int y = region.getY(); y < region.getBottom(); y += 3)
         for (int x = region.getX(); x < region.getRight(); x += 3)
@@ -31,8 +41,13 @@ int main (int argc, char** argv)
             const auto colour = image.getPixelAt (x, y);
             ++sampled;
             shown += (colour != plain && colour != juce::Colours::black) ? 1 : 0;
+            warm += (int) colour.getRed() - (int) colour.getBlue() > 14 ? 1 : 0;
+            colours.insert (colour.getARGB());
+            hash = (hash ^ colour.getARGB()) * 1099511628211ull;
         }
 
     std::printf ("%d of %d sampled pixels differ from #%s\n", shown, sampled, argv[2]);
+    std::printf ("%d colours, region hash %016llx\n", (int) colours.size(), (unsigned long long) hash);
+    std::printf ("%d of %d sampled pixels are warm\n", warm, sampled);
     return sampled > 0 && shown * 10 >= sampled * 9 ? 0 : 1;
 }

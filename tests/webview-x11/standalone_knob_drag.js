@@ -11,11 +11,11 @@ const os = require ("os");
 const path = require ("path");
 const { spawn, execFileSync } = require ("child_process");
 const { readPng } = require ("../page/harness/png-pixels.js");
+const { until, timeScale } = require ("../page/harness/until.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 const sleep = (ms) => new Promise ((resolve) => setTimeout (resolve, ms));
 // Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
-const timeScale = Math.max (1, Number.parseInt (process.env.TORVEL_TIME_SCALE || "1", 10) || 1);
 const xdotool = (...args) => execFileSync ("xdotool", args.map (String), { encoding: "utf8" }).trim();
 
 // The middle of the heat knob's copper cap, and its scale, in plate pixels.
@@ -111,9 +111,8 @@ function distinctColours (file, box)
     return colours.size;
 }
 
-function changedPixels (before, after, box)
+function changedPixels (a, b, box)
 {
-    const a = readPng (path.join (outputDir, before)), b = readPng (path.join (outputDir, after));
     let changed = 0;
 
     for (let y = box.y; y < box.y + box.height; ++y)
@@ -124,22 +123,25 @@ function changedPixels (before, after, box)
     return changed;
 }
 
-async function until (what, test, seconds)
+// Takes screenshots into `name` until two in a row agree inside `box` (the faceplate has come
+// to rest there) and `also (picture)` holds too, for at most `seconds`: a loaded machine may
+// take long to hand the program its input and draw. Resolves to { rested, picture } with the
+// last screenshot taken.
+async function restingShot (name, cap, box, seconds, also = () => true)
 {
-    seconds *= timeScale;
-    const deadline = Date.now() + seconds * 1000;
-
-    while (Date.now() < deadline)
+    let previous = null;
+    const rested = await until ("rest", () =>
     {
-        const result = test();
+        if (! screenshot (name, cap))
+            return false;
 
-        if (result)
-            return result;
+        const picture = readPng (path.join (outputDir, name));
+        const still = previous !== null && changedPixels (previous, picture, box) === 0;
+        previous = picture;
+        return still && also (picture);
+    }, seconds).then (() => true, () => false);
 
-        await sleep (200);
-    }
-
-    throw new Error (what + " within " + seconds + " s");
+    return { rested, picture: previous };
 }
 
 async function main ()
@@ -169,28 +171,40 @@ async function main ()
         {
             throw new Error (error.message + "; the heat cap looked for at " + JSON.stringify (cap) + ", the web view at " + JSON.stringify (view));
         });
-        await sleep (500);
-        screenshot ("knob-drag-before.png", cap);
         const scale = onScreen (view, heatScale);
+        // Whatever still moves after the start (a power-on sweep, slow on a loaded machine) is
+        // given a while to come to rest; the check compares with this picture either way.
+        const before = await restingShot ("knob-drag-before.png", cap, scale, 60);
+
+        if (! before.rested)
+            console.log ("the heat knob did not come to rest within " + 60 * timeScale + " s before the drag (going on)");
 
         const x = cap.x + Math.round (cap.width / 2), y = cap.y + Math.round (cap.height / 2);
         xdotool ("mousemove", x, y);
         xdotool ("mousedown", 1);
 
-        // Paced like a hand, so that the engine delivers every move before the release.
-        for (const dy of [20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300, 280, 260])
+        // Paced like a hand. A program that falls behind the pointer (a loaded machine) gets
+        // several moves at once and the engine merges them, which could skip the top and keep
+        // the overshoot: so the pointer holds still at the top, and before the release, until the
+        // knob stands still on the screen.
+        const moveThrough = async (rises) =>
         {
-            xdotool ("mousemove", x, y - dy);
-            await sleep (30);
-        }
+            for (const dy of rises)
+            {
+                xdotool ("mousemove", x, y - dy);
+                await sleep (30);
+            }
 
-        await sleep (200);
+            await restingShot ("knob-drag-held.png", cap, scale, 30);
+        };
+
+        await moveThrough ([20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300]);
+        await moveThrough ([280, 260]);
         xdotool ("mouseup", 1);
         xdotool ("mousemove", view.x + 5, view.y + 5);
-        await sleep (1500 * timeScale);
-        screenshot ("knob-drag-after.png", cap);
-
-        const changed = changedPixels ("knob-drag-before.png", "knob-drag-after.png", scale);
+        // The faceplate redraws in its own time: until the knob has changed and come to rest.
+        let changed = 0;
+        await restingShot ("knob-drag-after.png", cap, scale, 30, (picture) => (changed = changedPixels (before.picture, picture, scale)) > 2000);
         assert.ok (changed > 2000, "the heat knob redrew: " + changed + " pixels changed");
 
         // The window's own close button, drawn by the framework at the right of its title bar.
@@ -198,7 +212,7 @@ async function main ()
         xdotool ("mousemove", Number (frame.X) + Number (frame.WIDTH) - 22, Number (frame.Y) + 13);
         await sleep (200);
         xdotool ("click", 1);
-        const code = await Promise.race ([exited, sleep (20000 * timeScale).then (() => "still running")]);
+        const code = await Promise.race ([exited, sleep (60000 * timeScale).then (() => "still running after " + 60 * timeScale + " s")]);
         assert.equal (code, 0, "the program quit after its window was closed");
         assert.equal (savedHeat (home), 75, "the processor's heat after the drag");
         console.log ("heat 75 saved, " + changed + " pixels of the heat knob redrawn");

@@ -29,9 +29,11 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 
 # The middle of the window lies inside the editor, below the title bar and
-# the standalone's notice; the editor paints #101112 there until the page shows.
+# the standalone's notice; the editor paints #101112 there until the page shows
+# (after up to 90 s, scaled: a loaded machine starts the helper and its web process slowly).
 shown=0
-for _ in $(seq 1 $((2 * $(scaled 30)))); do
+deadline=$((SECONDS + $(scaled 90)))
+while [ "$SECONDS" -lt "$deadline" ]; do
     if "$shot_tool" "$out" 101112 $((X + WIDTH / 4)) $((Y + HEIGHT / 3)) $((WIDTH / 2)) $((HEIGHT / 3)); then
         shown=1
         break
@@ -48,7 +50,7 @@ beside=$(dirname "$(readlink -f "$app")")/torvel-webview-helper
 
 quit_cleanly
 
-for _ in $(seq 1 $((10 * $(scaled 5)))); do
+for _ in $(seq 1 $((10 * $(scaled 20)))); do
     kill -0 "$helper" 2>/dev/null || break
     sleep 0.1
 done

@@ -5,13 +5,12 @@ meter's warm face where the faceplate has grey metal. The program saves its stat
 window is closed; the values in it are read back with the settings tool.
 Usage: test_standalone_adda.py APP SCREENSHOT_TOOL SETTINGS_TOOL OUT_FOLDER"""
 import os
+import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
 sys.path.insert(0, SUPPORT)
@@ -21,62 +20,70 @@ from time_scale import scaled  # noqa: E402
 PLATE_WIDTH, PLATE_HEIGHT, SCREEN_TOP = 1586, 992, 129
 KEY_CENTRE = (1439 + 48, 73 + 21.5)
 DRIVE_CENTRE = (310, 264 + SCREEN_TOP)
+DRIVE_KNOB = (DRIVE_CENTRE[0] - 45, DRIVE_CENTRE[1] - 45, 90, 90)
+# The faceplate's heat knob cap: a picture of many colours once the faceplate is drawn.
+HEAT_CAP = (162, 536, 110, 110)
 # The ELOP meter's window (plate pixels), inset from its rim.
 ELOP_FACE = (470, 94 + SCREEN_TOP + 15, 240, 90)
 
 
-def read_png(path):
-    """RGB rows of an 8-bit, non-interlaced RGB or RGBA PNG."""
-    data = open(path, "rb").read()
-    at, chunks, header = 8, b"", None
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            chunks += body
-        at += 12 + length
-    width, height, depth, colour = header[0], header[1], header[2], header[3]
-    assert depth == 8 and colour in (2, 6), "unexpected PNG format"
-    step = 3 if colour == 2 else 4
-    raw, stride, rows, previous = zlib.decompress(chunks), width * step, [], bytearray(width * step)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - step] if i >= step else 0
-            b, c = previous[i], previous[i - step] if i >= step else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else (b if pb <= pc else c))) & 255
-        rows.append(bytes(line))
-        previous = line
-    return lambda x, y: tuple(rows[y][x * step:x * step + 3])
-
-
-def warm_fraction(pixel, box, to_window):
-    """The share of a plate box's pixels that are warm (red well above blue)."""
+def warm_fraction(tool, path, box, to_window):
+    """Writes the screen to path; the share of a plate box's pixels that are warm (red well above
+    blue), as the screenshot tool counts them."""
     x0, y0 = to_window(box[0], box[1])
     x1, y1 = to_window(box[0] + box[2], box[1] + box[3])
-    warm = total = 0
-    for y in range(int(y0), int(y1), 3):
-        for x in range(int(x0), int(x1), 3):
-            r, _, b = pixel(x, y)
-            total += 1
-            warm += 1 if r - b > 14 else 0
-    return warm / max(1, total)
+    region = (int(x0), int(y0), int(x1) - int(x0), int(y1) - int(y0))
+    printed = subprocess.run([tool, path, "101112", *map(str, region)], capture_output=True, text=True).stdout
+    found = re.search(r"(\d+) of (\d+) sampled pixels are warm", printed)
+    return int(found.group(1)) / max(1, int(found.group(2))) if found else 0.0
 
 
-def screenshot(tool, path, box=(0, 0, 1, 1)):
-    """Writes the screen to path; true when the box is not the editor's plain background."""
-    return subprocess.run([tool, path, "101112", *(str(int(v)) for v in box)], capture_output=True).returncode == 0
+def say(text):
+    """Progress, shown at once (also when CTest ends the test for running too long)."""
+    print(text, flush=True)
+
+
+def region(tool, path, box):
+    """Writes the screen to path ("-": nowhere); (colours, hash) of the box's sampled pixels, as
+    the tool counts them."""
+    printed = subprocess.run([tool, path, "101112", *(str(int(v)) for v in box)], capture_output=True, text=True).stdout
+    found = re.search(r"(\d+) colours, region hash (\w+)", printed)
+    return (int(found.group(1)), found.group(2)) if found else (0, None)
+
+
+def wait_until(what, test, seconds):
+    """Tries test until it returns a true value, which is returned; fails after seconds (scaled).
+    A loaded machine may take long to start the program, draw, and hand it input."""
+    seconds = scaled(seconds)
+    deadline = time.monotonic() + seconds
+    while True:
+        result = test()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what} within {seconds} s")
+        time.sleep(0.3)
+
+
+def timed(what, test, seconds):
+    """wait_until, saying how long it took."""
+    started = time.monotonic()
+    result = wait_until(what, test, seconds)
+    say(f"waited {time.monotonic() - started:.1f} s (after {scaled(seconds)} s: {what})")
+    return result
+
+
+def resting(tool, path, box, also=lambda sampled: True):
+    """A test for wait_until: true once two screenshots in a row agree inside box and `also`
+    holds for what the box shows."""
+    previous = [None]
+
+    def test():
+        sampled = region(tool, path, box)
+        still = sampled[1] is not None and sampled == previous[0]
+        previous[0] = sampled
+        return sampled if still and also(sampled) else None
+    return test
 
 
 def xdotool(*args):
@@ -90,14 +97,8 @@ def main(app, shot_tool, settings_tool, out):
     env.pop("XDG_CONFIG_HOME", None)
     program = subprocess.Popen([app], env=env)
     try:
-        window = ""
-        for _ in range(round(scaled(150))):
-            window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^TORVEL$"],
-                                    capture_output=True, text=True).stdout.split()
-            if window:
-                break
-            time.sleep(0.2)
-        assert window, "no TORVEL window appeared"
+        window = timed("no TORVEL window appeared", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^TORVEL$"], capture_output=True, text=True).stdout.split(), 60)
         geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window[0]).split())
         wx, wy, ww, wh = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
         # The editor fills the window's width below the standalone's notice, the plate whole in it.
@@ -107,29 +108,36 @@ def main(app, shot_tool, settings_tool, out):
         def to_window(x, y):
             return wx + x * scale, top + y * scale
 
+        def window_box(box):
+            x, y = to_window(box[0], box[1])
+            return x, y, box[2] * scale, box[3] * scale
+
+        # The page's modules run and the pictures decode (slowly on a busy machine): the
+        # faceplate is drawn once the heat knob's cap shows its picture and stands still.
         before = os.path.join(out, "adda-before.png")
-        for _ in range(round(scaled(120))):
-            if screenshot(shot_tool, before, (wx + ww / 4, top + wh / 4, ww / 2, wh / 3)):
-                break
-            time.sleep(0.5)
-        else:
-            raise AssertionError("the page never appeared")
-        time.sleep(scaled(8))  # the page's modules run and the pictures decode (slowly on a busy machine)
-        screenshot(shot_tool, before)
-        assert warm_fraction(read_png(before), ELOP_FACE, to_window) < 0.35, "the faceplate is no warm meter face"
+        timed("the faceplate was not drawn",
+                   resting(shot_tool, before, window_box(HEAT_CAP), lambda sampled: sampled[0] >= 40), 120)
+        assert warm_fraction(shot_tool, before, ELOP_FACE, to_window) < 0.35, "the faceplate is no warm meter face"
 
         key = to_window(*KEY_CENTRE)
         xdotool("mousemove", int(key[0]), int(key[1]))
         xdotool("click", "1")
-        opened, warm = os.path.join(out, "adda-open.png"), 0
-        for _ in range(round(scaled(60))):
-            time.sleep(0.5)
-            screenshot(shot_tool, opened)
-            warm = warm_fraction(read_png(opened), ELOP_FACE, to_window)
-            if warm > 0.6:
-                break
-        assert warm > 0.6, "the screen is not drawn over the faceplate (%.2f of the meter face is warm)" % warm
-        time.sleep(1)  # the switch's motion ends
+        opened, warm = os.path.join(out, "adda-open.png"), [0]
+
+        def screen_drawn():
+            warm[0] = warm_fraction(shot_tool, opened, ELOP_FACE, to_window)
+            return warm[0] > 0.6
+        try:
+            timed("the screen was not drawn over the faceplate", screen_drawn, 90)
+        except AssertionError as late:
+            raise AssertionError(f"{late} ({warm[0]:.2f} of the meter face is warm)") from None
+        # The switch's motion ends: the drive knob stands still.
+        drive_box = window_box(DRIVE_KNOB)
+        try:
+            resting_drive = timed("the drive knob did not come to rest", resting(shot_tool, "-", drive_box), 60)
+        except AssertionError as late:
+            say(f"{late} (going on)")
+            resting_drive = None
 
         drive = to_window(*DRIVE_CENTRE)
         xdotool("mousemove", int(drive[0]), int(drive[1]))
@@ -138,7 +146,13 @@ def main(app, shot_tool, settings_tool, out):
             time.sleep(0.05)
             xdotool("mousemove", int(drive[0]), int(drive[1] - 8 * step * scale))
         xdotool("mouseup", "1")
-        time.sleep(scaled(2))  # the program takes the drag in
+        # The program has the drag once the knob is drawn turned and stands still (whether the
+        # drag reached the processor is read from its saved state below).
+        try:
+            timed("the drive knob was not drawn turned", resting(
+                shot_tool, "-", drive_box, lambda sampled: sampled != resting_drive), 60)
+        except AssertionError as late:
+            say(f"{late} (going on)")
 
         # The title bar's close button, as a user closes the program: the program saves its state
         # on the way out (a signal would end it without saving).
@@ -147,10 +161,10 @@ def main(app, shot_tool, settings_tool, out):
         assert program.wait(timeout=scaled(30)) == 0, "the program did not quit cleanly"
         saved = subprocess.run([settings_tool, "--read", "adda_drive"], env=env, capture_output=True, text=True, check=True).stdout
         values = dict(line.split("=") for line in saved.split())
-        print("saved", values)
+        say(f"saved {values}")
         assert float(values["adda_drive"]) > 36, "the drag did not reach the processor: " + saved
         assert values["view"] == "adda", "the processor was not told the screen is open: " + saved
-        print("the screen opened, was drawn, and the drive drag reached the processor")
+        say("the screen opened, was drawn, and the drive drag reached the processor")
     finally:
         if program.poll() is None:
             program.kill()

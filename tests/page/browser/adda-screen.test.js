@@ -79,14 +79,10 @@ function installScreenProbe (page)
 
 async function ready (page)
 {
-    await page.waitForFunction (() => window.TorvelAdda && document.getElementById ("skin-root").getAttribute ("data-ready") === "true");
+    await page.waitForFunction (() => window.TorvelAdda && document.getElementById ("skin-root").getAttribute ("data-ready") === "true",
+                                undefined, { timeout: 60000 });
 }
 
-// Lets the calls the page just made reach the stand-in backend.
-function settle (page)
-{
-    return page.evaluate (() => new Promise ((resolve) => setTimeout (resolve, 100)));
-}
 
 // The calls made since mark, as [name, ...params].
 function callsSince (session, mark)
@@ -124,7 +120,7 @@ async function openingAndClosing (session)
     let mark = session.invokes.length;
 
     await page.click ("#adda-key");
-    await settle (page);
+    await session.settled();
     assert.deepEqual (callsSince (session, mark), [["torvelView", "adda"]]);
     assert.equal (await page.evaluate (() => window.TorvelAdda.isOpen), true);
     assert.deepEqual (await page.evaluate (() => [document.getElementById ("adda-screen").dataset.state,
@@ -134,7 +130,7 @@ async function openingAndClosing (session)
 
     mark = session.invokes.length;
     await page.keyboard.press ("Escape");
-    await settle (page);
+    await session.settled();
     assert.deepEqual (callsSince (session, mark), [["torvelView", "main"]]);
     assert.equal (await page.evaluate (() => window.TorvelAdda.isOpen), false);
 
@@ -143,12 +139,12 @@ async function openingAndClosing (session)
     assert.equal (await page.evaluate (() => window.TorvelAdda.isOpen), true);
     await session.emit ("torvelView", "adda");
     await page.evaluate (() => window.TorvelAdda.close());
-    await settle (page);
+    await session.settled();
     assert.deepEqual (callsSince (session, mark), [["torvelView", "main"]], "the host's view sent nothing back; the user's close sent main");
 
     mark = session.invokes.length;
     await page.evaluate (() => { window.TorvelAdda.close(); window.TorvelAdda.open(); window.TorvelAdda.open(); });
-    await settle (page);
+    await session.settled();
     assert.deepEqual (callsSince (session, mark), [["torvelView", "adda"]], "a request for the state it has does nothing");
 }
 
@@ -192,12 +188,12 @@ async function driveAndReleaseDrags (session)
     await page.mouse.down();
     await page.mouse.move (x, y - 0.1);
     await page.mouse.move (x + 3, y - 0.1);
-    await settle (page);
+    await session.settled();
     assert.deepEqual (callsSince (session, mark), [["torvelGesture", "begin", "adda_drive"]], "moves within one 0.1 step send nothing");
     await page.mouse.move (x, y - 46);
     await page.mouse.move (x + 5, y - 46);
     await page.mouse.up();
-    await settle (page);
+    await session.settled();
     assert.deepEqual (callsSince (session, mark), [["torvelGesture", "begin", "adda_drive"], ["torvelSetParam", "adda_drive", 55],
                                                    ["torvelGesture", "end", "adda_drive"]]);
     assert.equal (await page.textContent ("#adda-tip"), "Drive \u00b7 55.0%");
@@ -211,7 +207,7 @@ async function driveAndReleaseDrags (session)
         await page.mouse.down();
         await page.mouse.move (rx, ry + dy, { steps: 5 });
         await page.mouse.up();
-        await settle (page);
+        await session.settled();
         const sent = callsSince (session, mark).filter ((c) => c[0] === "torvelSetParam");
         assert.deepEqual (sent[sent.length - 1], ["torvelSetParam", "slam_release", index]);
         assert.equal (await page.textContent ("#adda-tip"), "FET release \u00b7 " + text);
@@ -250,7 +246,7 @@ async function gesturesNeverLeftOpen (session)
     await cdp.send ("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: dx, y: dy, id: 1 }, { x: ix, y: iy - 40, id: 2 }] });
     await cdp.send ("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [{ x: dx, y: dy, id: 1 }] });
     await cdp.send ("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-    await settle (page);
+    await session.settled();
     assert.deepEqual (gestures (mark), [["torvelGesture", "begin", "adda_drive"], ["torvelGesture", "end", "adda_drive"]]);
     assert.equal ((await page.evaluate (() => window.TorvelAdda.values())).adda_input, 0, "the second finger moved nothing");
 
@@ -279,11 +275,11 @@ async function gesturesNeverLeftOpen (session)
         await page.mouse.down();
         await page.mouse.move (dx, dy - 10);
         await end();
-        await settle (page);
+        await session.settled();
         assert.deepEqual (gestures (mark), [["torvelGesture", "begin", "adda_drive"], ["torvelGesture", "end", "adda_drive"]], name);
         await page.mouse.move (dx, dy - 40);
         await page.mouse.up();
-        await settle (page);
+        await session.settled();
         assert.deepEqual (gestures (mark).length, 2, name + ": nothing after the end");
     }
 }
@@ -292,7 +288,7 @@ async function wheelKeysAndClicks (session)
 {
     const { page } = session;
     await openScreen (session);
-    const sent = (mark) => callsSince (session, mark);
+    const sent = async (mark) => { await session.settled(); return callsSince (session, mark); };
 
     // Wheel events in the page itself, so their timing is exact: a second notch within 30 ms
     // is dropped, the burst ends 350 ms after its last accepted step.
@@ -311,12 +307,12 @@ async function wheelKeysAndClicks (session)
 
     let mark = session.invokes.length;
     await wheelOn ("adda_ceiling", [[100, false, 0], [100, false, 40], [100, true, 0], [0, false, 450]]);
-    assert.deepEqual (sent (mark), [["torvelGesture", "begin", "adda_ceiling"], ["torvelSetParam", "adda_ceiling", -0.6],
+    assert.deepEqual (await sent (mark), [["torvelGesture", "begin", "adda_ceiling"], ["torvelSetParam", "adda_ceiling", -0.6],
                                     ["torvelSetParam", "adda_ceiling", -0.7], ["torvelGesture", "end", "adda_ceiling"]]);
 
     mark = session.invokes.length;
     await wheelOn ("slam_release", [[-3, false, 40], [-3, true, 450]]);
-    assert.deepEqual (sent (mark).filter ((c) => c[0] === "torvelSetParam"),
+    assert.deepEqual ((await sent (mark)).filter ((c) => c[0] === "torvelSetParam"),
                       [["torvelSetParam", "slam_release", 7], ["torvelSetParam", "slam_release", 8]], "a choice moves one entry per notch");
 
     await page.focus (knob ("adda_mono_hz"));
@@ -325,24 +321,24 @@ async function wheelKeysAndClicks (session)
     await page.keyboard.press ("Shift+ArrowUp");
     await page.keyboard.press ("End");
     await page.keyboard.press ("End");
-    await settle (page);
-    assert.deepEqual (sent (mark), [["torvelSetParam", "adda_mono_hz", 130], ["torvelSetParam", "adda_mono_hz", 131],
+    await session.settled();
+    assert.deepEqual (await sent (mark), [["torvelSetParam", "adda_mono_hz", 130], ["torvelSetParam", "adda_mono_hz", 131],
                                     ["torvelSetParam", "adda_mono_hz", 500]]);
     assert.equal (await page.getAttribute (knob ("adda_mono_hz"), "aria-valuetext"), "500 Hz");
 
     mark = session.invokes.length;
     for (let i = 0; i < 3; ++i)
         await page.click ("#adda-hot [aria-label='WORD']");
-    await settle (page);
-    assert.deepEqual (sent (mark), [["torvelSetParam", "adda_bits", 1], ["torvelSetParam", "adda_bits", 0], ["torvelSetParam", "adda_bits", 2]]);
+    await session.settled();
+    assert.deepEqual (await sent (mark), [["torvelSetParam", "adda_bits", 1], ["torvelSetParam", "adda_bits", 0], ["torvelSetParam", "adda_bits", 2]]);
 
     mark = session.invokes.length;
     await page.click ("#adda-hot [aria-label='Mode FULL']");
     await page.click ("#adda-hot [aria-label='Mode FULL']");
     await page.click ("#adda-hot [aria-label='AD/DA']");
     await page.dblclick (knob ("adda_drive"));
-    await settle (page);
-    assert.deepEqual (sent (mark).filter ((c) => c[0] === "torvelSetParam"),
+    await session.settled();
+    assert.deepEqual ((await sent (mark)).filter ((c) => c[0] === "torvelSetParam"),
                       [["torvelSetParam", "adda_mode", 1], ["torvelSetParam", "adda", 1]], "a key already on and a knob at its default send nothing");
     assert.equal (await page.getAttribute ("#adda-hot [aria-label='Mode FULL']", "aria-pressed"), "true");
     assert.equal (await page.locator ("#adda-hot [aria-label='INPUT']").isDisabled(), true);
@@ -370,10 +366,12 @@ async function needlesAndDisplays (session)
     assert.ok (text.includes ("176 kHz INTERNAL \u00b7 2.27 ms"), text);
     assert.ok (text.includes ("\u22121.3 dB"), "limiter reduction");
 
+    // The display redraws on the screen's next animation frame, which a loaded machine may hold back.
     await session.emit ("torvelMeters", { input: null });
-    await page.waitForTimeout (300);
+    const emptyShown = (text) => text.includes ("48 kHz INTERNAL \u00b7 0.00 ms") && text.includes ("1\u00d7 \u00b7 32-bit float");
+    await page.waitForFunction (`(${emptyShown}) (window.__adda.text())`, undefined, { timeout: 30000 }).catch (() => {});
     const empty = await page.evaluate (() => window.__adda.text());
-    assert.ok (empty.includes ("48 kHz INTERNAL \u00b7 0.00 ms") && empty.includes ("1\u00d7 \u00b7 32-bit float"), empty);
+    assert.ok (emptyShown (empty), empty);
 }
 
 async function accessibility (session)

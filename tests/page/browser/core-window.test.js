@@ -46,6 +46,7 @@ test ("the grip asks for the larger width, at most once per frame and once more 
 
             await page.mouse.up();
             await nextFrame (page);
+            await session.settled();
             assert.deepEqual (resizes().slice (before), [wanted, wanted], `${dx},${dy}`);
             assert.equal (await page.evaluate (() => document.getElementById ("torvel-resize").classList.contains ("on")), false);
         }

@@ -8,6 +8,7 @@ const fs = require ("fs");
 const os = require ("os");
 const path = require ("path");
 const { withPage } = require ("../harness/index.js");
+const { until } = require ("../harness/until.js");
 const { installPlateProbe, plateReady } = require ("./plate-probe.js");
 const { artBlockTexts, readTable, artDir } = require ("../../../plugin/page/tools/art-blocks.js");
 
@@ -146,6 +147,8 @@ test ("a picture that cannot be decoded: no faceplate and no hotspot, while the 
         {
             const { page } = session;
             await page.waitForFunction (() => window.__plate && document.readyState === "complete");
+            // The pictures fail to decode in their own time.
+            await until ("the broken picture was not reported twice", () => session.faults.length >= 2).catch (() => {});
             await page.evaluate (() => window.__plate.settle());
 
             const seen = await page.evaluate (() => ({ frames: window.__plate.frames, ready: document.getElementById ("skin-root").hasAttribute ("data-ready"),

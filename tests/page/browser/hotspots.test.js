@@ -39,9 +39,11 @@ async function reset (page)
     });
 }
 
-// Each call since the mark, as [name, ...params].
-function callsSince (session, mark)
+// Each call since the mark, as [name, ...params], once every call the page made so far has
+// reached the test.
+async function callsSince (session, mark)
 {
+    await session.settled();
     return session.invokes.slice (mark).filter ((c) => c.name !== "torvelHello").map ((c) => [c.name].concat (c.params));
 }
 
@@ -90,7 +92,7 @@ async function knobDrags (session)
     await page.mouse.up();
     assert.equal (await page.evaluate (() => document.getElementById ("stage-tip").hidden), true, "the tip hides on release");
 
-    const calls = callsSince (session, mark);
+    const calls = await callsSince (session, mark);
     assert.deepEqual (calls[0], ["torvelGesture", "begin", "heat"]);
     assert.deepEqual (calls[calls.length - 1], ["torvelGesture", "end", "heat"]);
     const inside = calls.slice (1, -1);
@@ -114,7 +116,7 @@ async function knobDrags (session)
     await page.mouse.up ({ button: "right" });
     await closeDialog (page);
     assert.equal ((await state (page)).v.heat, 56);
-    assert.deepEqual (callsSince (session, mark).filter ((c) => c[0] === "torvelGesture"), []);
+    assert.deepEqual ((await callsSince (session, mark)).filter ((c) => c[0] === "torvelGesture"), []);
     assert.deepEqual (await page.evaluate (() =>
     {
         const e = document.querySelector ("[data-layer=trim-cap]");
@@ -122,24 +124,25 @@ async function knobDrags (session)
     }), ["slider", "vertical", "-24", "24", "-1.5", "\u22121.5 dB", "trim"]);
 }
 
-async function wheel (session)
+// Twenty notches up on the heat knob within 100 ms, timed on the page's own clock; resolves when
+// the wheel gesture ends, or when a timer due 600 ms after the last step fires first (end null):
+// both timers wait in the page's one queue, so however late a loaded machine runs them, the
+// close comes first when it is due first.
+function wheelBurst ()
 {
-    const { page } = session;
-    await reset (page);
-    const mark = session.invokes.length;
-
-    // Twenty notches up within 100 ms, timed on the page's own clock.
-    const timing = await page.evaluate (() => new Promise ((resolve) =>
+    return new Promise ((resolve) =>
     {
         const target = document.querySelector ("[data-layer=heat-cap]");
         const steps = [];   // [time of the wheel event, heat after it] for each event that stepped
+        let late = null, span = 0;
         const stopGesture = window.Torvel.onGesture ((g) =>
         {
             if (g.phase !== "end")
                 return;
 
             stopGesture();
-            resolve ({ steps, end: performance.now() });
+            clearTimeout (late);
+            resolve ({ steps, span, end: performance.now() });
         });
         const start = performance.now();
 
@@ -152,19 +155,42 @@ async function wheel (session)
             const at = performance.now();
             target.dispatchEvent (new WheelEvent ("wheel", { deltaY: -100, bubbles: true, cancelable: true }));
             const after = window.Torvel.getState().v.heat;
+            span = at - start;
 
             if (after !== before)
                 steps.push ([at, after]);
         }
-    }));
 
+        const lastStep = steps.length > 0 ? steps[steps.length - 1][0] : start;
+        late = setTimeout (() => { stopGesture(); resolve ({ steps, span, end: null }); }, Math.max (0, lastStep + 600 - performance.now()));
+    });
+}
+
+async function wheel (session)
+{
+    const { page } = session;
+    let mark, timing;
+
+    // A burst the machine held up past 100 ms says nothing about the pace: it is tried again.
+    for (let attempt = 1; ; ++attempt)
+    {
+        await reset (page);
+        mark = session.invokes.length;
+        timing = await page.evaluate (wheelBurst);
+
+        if (timing.span <= 100 || attempt === 5)
+            break;
+    }
+
+    assert.ok (timing.span <= 100, "no burst of twenty notches within 100 ms in five attempts: the last took " + timing.span + " ms");
     const values = timing.steps.map ((s) => s[1]);
     assert.ok (values.length >= 2 && values.length <= 4, "steps: " + JSON.stringify (timing.steps));
     assert.equal ((await state (page)).v.heat, 46 + values.length);
     const lastStep = timing.steps[timing.steps.length - 1][0];
-    assert.ok (timing.end - lastStep >= 349 && timing.end - lastStep < 600, "closed " + (timing.end - lastStep) + " ms after the last step");
+    assert.ok (timing.end !== null, "the wheel gesture was still open 600 ms after the last step");
+    assert.ok (timing.end - lastStep >= 349, "closed " + (timing.end - lastStep) + " ms after the last step");
 
-    const gestures = callsSince (session, mark).filter ((c) => c[0] === "torvelGesture");
+    const gestures = (await callsSince (session, mark)).filter ((c) => c[0] === "torvelGesture");
     assert.deepEqual (gestures, [["torvelGesture", "begin", "heat"], ["torvelGesture", "end", "heat"]]);
     await page.evaluate (() => window.Torvel.action ("undo"));
     assert.deepEqual ([(await state (page)).v.heat, (await state (page)).canUndo], [46, false], "one undo entry");
@@ -178,14 +204,19 @@ async function wheel (session)
     });
     assert.equal ((await state (page)).v.trim, -1.6);
 
-    // Wheeling another knob closes the first knob's wheel gesture at once.
+    // Wheeling another knob closes the first knob's wheel gesture at once. Both wheels in one
+    // task, so the trim gesture is still open however slow the machine (a trim step in it may
+    // open a new one if its own timer closed the last).
     const before = session.invokes.length;
     await page.evaluate (() =>
     {
+        document.querySelector ("[data-layer=trim-cap]").dispatchEvent (new WheelEvent ("wheel", { deltaY: 100, shiftKey: true, bubbles: true, cancelable: true }));
         document.querySelector ("[data-layer=blend-cap]").dispatchEvent (new WheelEvent ("wheel", { deltaY: -1, bubbles: true, cancelable: true }));
     });
-    const switched = callsSince (session, before).filter ((c) => c[0] === "torvelGesture");
-    assert.deepEqual (switched, [["torvelGesture", "end", "trim"], ["torvelGesture", "begin", "blend"]]);
+    // (The blend wheel's own gesture may have closed by the time the calls are read.)
+    const switched = (await callsSince (session, before)).filter ((c) => c[0] === "torvelGesture").map ((c) => c[1] + " " + c[2]);
+    const begun = switched.indexOf ("begin blend");
+    assert.deepEqual (switched.slice (Math.max (0, begun - 1), begun + 1), ["end trim", "begin blend"], JSON.stringify (switched));
 }
 
 async function keysAndMouse (session)
@@ -365,14 +396,14 @@ async function keysAndLights (session)
     assert.equal ((await state (page)).circuits.Prism, "C");
 
     const live = () => page.evaluate (() => document.getElementById ("skin-live").textContent);
-    const clears = () => session.invokes.filter ((c) => c.name === "torvelClearPeak").map ((c) => c.params[0]);
+    const clears = async () => (await callsSince (session, 0)).filter ((c) => c[0] === "torvelClearPeak").map ((c) => c[1]);
     await page.click ("[data-layer=out-peak-value]");
     assert.equal (await live(), "Peak hold cleared");
     await page.click ("[data-layer=meter-glass]");
     assert.equal (await live(), "Peak holds cleared");
     await page.click ("[data-layer=in-loudness-value]");
     await page.click ("[data-layer=in-peak-value]");
-    assert.deepEqual (clears(), ["output", "both", "both", "input"]);
+    assert.deepEqual (await clears(), ["output", "both", "both", "input"]);
 
     // A held key draws lit until any release; a key without a momentary light does not.
     const save = layer ("save");
@@ -424,7 +455,7 @@ async function ownership (session)
     const { page } = session;
     await reset (page);
     const heat = centreOf ("heat-cap");
-    const gestures = (mark) => callsSince (session, mark).filter ((c) => c[0] === "torvelGesture").map ((c) => c[1] + " " + c[2]);
+    const gestures = async (mark) => (await callsSince (session, mark)).filter ((c) => c[0] === "torvelGesture").map ((c) => c[1] + " " + c[2]);
     const wheelOn = (id, deltaY) => page.evaluate (([id, d]) =>
     {
         document.querySelector ("[data-layer=" + id + "]").dispatchEvent (new WheelEvent ("wheel", { deltaY: d, bubbles: true, cancelable: true }));
@@ -436,11 +467,13 @@ async function ownership (session)
     await drag (page, heat, [-16], { hold: true });
     await wheelOn ("trim-cap", -100);
     assert.equal ((await state (page)).v.trim, -0.5, "the refused wheel step still happens");
-    await page.waitForTimeout (450);
-    assert.deepEqual (gestures (mark), ["begin heat"], "the wheel's timer did not end the drag's gesture");
+    // On the page's own clock: a timer set now for 450 ms fires after the wheel's 350 ms one,
+    // however late a loaded machine runs them both.
+    await page.evaluate (() => new Promise ((resolve) => setTimeout (resolve, 450)));
+    assert.deepEqual (await gestures (mark), ["begin heat"], "the wheel's timer did not end the drag's gesture");
     await page.mouse.move (heat.x, heat.y - 32, { steps: 2 });
     await page.mouse.up();
-    assert.deepEqual (gestures (mark), ["begin heat", "end heat"]);
+    assert.deepEqual (await gestures (mark), ["begin heat", "end heat"]);
     await page.evaluate (() => window.Torvel.action ("undo"));
     assert.deepEqual ([(await state (page)).v.heat, (await state (page)).v.trim], [46, -1.5], "drag and wheel step: one undo entry");
 
@@ -450,7 +483,7 @@ async function ownership (session)
     await drag (page, heat, [-16], { hold: true });
     await page.evaluate (() => { window.Torvel.action ("nothing"); window.Torvel.beginGesture ("blend"); });
     await page.mouse.up();
-    assert.deepEqual (gestures (mark), ["begin heat", "end heat", "begin blend"]);
+    assert.deepEqual (await gestures (mark), ["begin heat", "end heat", "begin blend"]);
     await page.evaluate (() => window.Torvel.endGesture());
 
     // A press while another gesture is open does nothing, and its release ends nothing.
@@ -458,7 +491,7 @@ async function ownership (session)
     mark = session.invokes.length;
     await drag (page, heat, [-40]);
     assert.equal ((await state (page)).v.heat, 56);
-    assert.deepEqual (gestures (mark), []);
+    assert.deepEqual (await gestures (mark), []);
     await page.evaluate (() => window.Torvel.endGesture());
 
     // Cancel, loss of capture and a window losing focus each end the drag's gesture.
@@ -475,12 +508,12 @@ async function ownership (session)
         await page.evaluate (ending);
         // The loss of capture reaches the page with the pointer's next event.
         await page.mouse.move (heat.x + 1, heat.y - 16);
-        assert.deepEqual (gestures (mark), ["begin heat", "end heat"], name);
+        assert.deepEqual (await gestures (mark), ["begin heat", "end heat"], name);
         assert.equal (await page.evaluate (() => document.getElementById ("stage-tip").hidden), true, name + " hides the tip");
         const ended = (await state (page)).v.heat;
         await page.mouse.move (heat.x, heat.y - 80, { steps: 2 });
         await page.mouse.up();
-        assert.deepEqual (gestures (mark), ["begin heat", "end heat"], name + ": nothing more after it");
+        assert.deepEqual (await gestures (mark), ["begin heat", "end heat"], name + ": nothing more after it");
         assert.equal ((await state (page)).v.heat, ended, name + ": later moves change nothing");
     }
 
@@ -492,7 +525,7 @@ async function ownership (session)
         new PointerEvent ("pointerup", { pointerId: 1, clientX: 0, clientY: y, bubbles: true })), heat.y - 48);
     await page.mouse.up();
     assert.equal ((await state (page)).v.heat, 76, "48 px up at the release");
-    assert.deepEqual (gestures (mark), ["begin heat", "end heat"]);
+    assert.deepEqual (await gestures (mark), ["begin heat", "end heat"]);
 }
 
 // One page for every check, each starting from the opening state.

@@ -47,11 +47,11 @@ test ("a pointer drag covers the range in 165 px (1350 px with Shift) and is one
                 await page.keyboard.up ("Shift");
         }
 
-        const gestures = () => session.invokes.filter ((c) => c.name === "torvelGesture").map ((c) => c.params);
+        const gestures = async () => { await session.settled(); return session.invokes.filter ((c) => c.name === "torvelGesture").map ((c) => c.params); };
 
         await drag (".cap[data-param=heat]", 16.5, false);
         assert.equal (await value (page, "heat"), 56);
-        assert.deepEqual (gestures(), [["begin", "heat"], ["end", "heat"]]);
+        assert.deepEqual (await gestures(), [["begin", "heat"], ["end", "heat"]]);
         assert.ok (session.invokes.filter ((c) => c.name === "torvelSetState").length >= 5, "each step goes out");
         assert.equal (await page.evaluate (() => document.activeElement.getAttribute ("aria-label")), "Heat (knob)");
 
@@ -107,7 +107,7 @@ test ("wheel and keys step each control as one edit", async () =>
                 await page.keyboard.down ("Shift");
 
             await page.mouse.wheel (0, dy);
-            await page.waitForFunction (([id, expected]) => window.Torvel.getState().v[id] === expected, [id, expected], { timeout: 3000 })
+            await page.waitForFunction (([id, expected]) => window.Torvel.getState().v[id] === expected, [id, expected], { timeout: 20000 })
                       .catch (() => {});
 
             if (fine)

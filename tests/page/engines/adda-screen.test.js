@@ -5,6 +5,7 @@
 const test = require ("node:test");
 const assert = require ("node:assert/strict");
 const { engines } = require ("../harness/engines.js");
+const { until } = require ("../harness/until.js");
 
 const replies = { torvelHello: () => null, torvelView: () => true, torvelSetParam: () => true, torvelGesture: () => true };
 
@@ -22,11 +23,11 @@ const calls = (session) => session.invokes.filter ((c) => c.name !== "torvelHell
 async function screenFlow (session)
 {
     const { page } = session;
-    await page.waitForFunction (() => document.getElementById ("skin-root").getAttribute ("data-ready") === "true", undefined, { timeout: 30000 });
+    await page.waitForFunction (() => document.getElementById ("skin-root").getAttribute ("data-ready") === "true", undefined, { timeout: 60000 });
     await page.waitForFunction (() => window.TorvelAdda !== undefined);
 
     await page.click ("#adda-key");
-    await page.waitForFunction (() => getComputedStyle (document.getElementById ("adda-screen")).opacity === "1", undefined, { timeout: 5000 });
+    await page.waitForFunction (() => getComputedStyle (document.getElementById ("adda-screen")).opacity === "1", undefined, { timeout: 30000 });
     const drawn = await page.evaluate (() =>
     {
         const data = document.getElementById ("addaCanvas").getContext ("2d").getImageData (0, 0, 1586, 863).data;
@@ -45,8 +46,9 @@ async function screenFlow (session)
     await page.mouse.move (knob.x, knob.y - Math.round (up / 2));
     await page.mouse.move (knob.x, knob.y - up);
     await page.mouse.up();
-    await page.waitForFunction (() => window.TorvelAdda.values().adda_drive !== 35);
-    await page.evaluate (() => new Promise ((resolve) => setTimeout (resolve, 200)));
+    // The page's calls reach the test in their own time.
+    await until ("the drive drag's gesture did not end",
+                 () => calls (session).some ((c) => c[0] === "torvelGesture" && c[1] === "end"));
 
     const sent = calls (session);
     const gestures = sent.filter ((c) => c[0] === "torvelGesture");
@@ -58,7 +60,8 @@ async function screenFlow (session)
 
     await page.keyboard.press ("Escape");
     await page.waitForFunction (() => ! window.TorvelAdda.isOpen);
-    await page.evaluate (() => new Promise ((resolve) => setTimeout (resolve, 200)));
+    await until ("the processor was not told the screen closed", () => calls (session).some ((c) => c[0] === "torvelView" && c[1] === "main"))
+              .catch (() => {});
     assert.deepEqual (calls (session).slice (-1), [["torvelView", "main"]]);
 }
 

@@ -38,6 +38,7 @@ async function hotspots (session)
 
     await page.waitForFunction (() => window.Torvel.getState().v.heat === 93.8);
     await page.mouse.up();
+    await session.settled();
     const gestures = session.invokes.filter ((c) => c.name === "torvelGesture").map ((c) => c.params.join (" "));
     assert.deepEqual (gestures, ["begin heat", "end heat"]);
 

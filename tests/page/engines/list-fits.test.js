@@ -133,7 +133,7 @@ async function listFits (session)
     for (let i = 0; i < 20 && await page.evaluate (() => document.getElementById ("unit").scrollTop) > 0; ++i)
         await page.mouse.wheel (0, -100);
 
-    await page.waitForFunction (() => document.getElementById ("unit").scrollTop === 0, undefined, { timeout: 3000 }).catch (() => {});
+    await page.waitForFunction (() => document.getElementById ("unit").scrollTop === 0, undefined, { timeout: 20000 }).catch (() => {});
     assert.equal (await page.evaluate (() => document.getElementById ("unit").scrollTop), 0, "the wheel scrolls the list back");
     assert.deepEqual (await page.evaluate (() => [window.scrollX, window.scrollY]), [0, 0]);
 }

@@ -5,6 +5,7 @@
 const test = require ("node:test");
 const assert = require ("node:assert/strict");
 const { openWebKitPage, withWebKitPage } = require ("../harness/webkit.js");
+const { until } = require ("../harness/until.js");
 
 const page = (body) => Buffer.from ("<!doctype html><html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>");
 
@@ -34,17 +35,18 @@ test ("each kind of fault fails the session, named", async () =>
         + "setTimeout (() => { throw new Error ('thrown'); }, 0);"
         + "const i = new Image (); i.src = 'https://outside.invalid/x.png'; document.body.appendChild (i);"
         + "</script>");
+    const kinds = [/console error: logged/, /unhandled rejection: Error: left rejected/, /uncaught: Error: thrown/,
+                   /content-security-policy violation: img-src blocked https:\/\/outside.invalid/,
+                   /navigation outside the document: https:\/\/elsewhere.invalid/];
     const session = await openWebKitPage ({ document: faulty });
     await session.page.waitForFunction (() => true);
-    await session.page.evaluate (() => new Promise ((r) => setTimeout (r, 200)));
     await session.page.evaluate (() => { location.href = "https://elsewhere.invalid/"; });
-    await new Promise ((r) => setTimeout (r, 300));
+    // The faults arrive from the engine in its own time.
+    await until ("not every fault arrived", () => kinds.every ((kind) => session.faults.some ((fault) => kind.test (fault)))).catch (() => {});
 
     const error = await session.close().then (() => null, (e) => e.message);
     assert.ok (error !== null, "close() throws");
 
-    for (const kind of [/console error: logged/, /unhandled rejection: Error: left rejected/, /uncaught: Error: thrown/,
-                        /content-security-policy violation: img-src blocked https:\/\/outside.invalid/,
-                        /navigation outside the document: https:\/\/elsewhere.invalid/])
+    for (const kind of kinds)
         assert.match (error, kind);
 });

@@ -13,6 +13,8 @@ function backendStandIn (page, replies, faults)
     const invokes = [];
     const events = [];
     const waiters = [];
+    const markers = new Map();   // settled(): marker number -> resolve
+    let lastMarker = 0;
     let closing = false;
 
     const standIn = {
@@ -20,8 +22,9 @@ function backendStandIn (page, replies, faults)
         events,
 
         // The next recorded call to the native function name (one already
-        // recorded and not yet taken counts).
-        nextInvoke (name, timeoutMs = 5000)
+        // recorded and not yet taken counts). Generous: a loaded machine may
+        // hold the page back for seconds.
+        nextInvoke (name, timeoutMs = 30000)
         {
             const taken = invokes.find ((call) => call.name === name && ! call.taken);
 
@@ -41,6 +44,25 @@ function backendStandIn (page, replies, faults)
                 }, timeoutMs);
                 waiters.push (waiter);
             });
+        },
+
+        // Resolves once every call and event the page posted before now has been recorded: a
+        // marker posted now comes the same way behind them (the engine's messages reach the
+        // test in their own time, later than the input or script that caused them).
+        settled (timeoutMs = 30000)
+        {
+            const marker = ++lastMarker;
+            const arrived = new Promise ((resolve, reject) =>
+            {
+                const timer = setTimeout (() =>
+                {
+                    markers.delete (marker);
+                    reject (new Error ("the page's messages did not arrive within " + timeoutMs + " ms"));
+                }, timeoutMs);
+                markers.set (marker, () => { clearTimeout (timer); resolve(); });
+            });
+
+            return page.evaluate ((n) => window.__JUCE__.backend.emitEvent ("__harnessSettled", n), marker).then (() => arrived);
         },
 
         reply (resultId, result)
@@ -64,6 +86,13 @@ function backendStandIn (page, replies, faults)
         onPost (text)
         {
             const message = JSON.parse (text);
+
+            if (message.eventId === "__harnessSettled" && markers.has (message.payload))
+            {
+                markers.get (message.payload)();
+                markers.delete (message.payload);
+                return;
+            }
 
             if (message.eventId !== "__juce__invoke")
             {

@@ -6,6 +6,7 @@
 //
 //   const page = await openPage ({ replies: { torvelHello: () => hello } });
 //   const call = await page.nextInvoke ("torvelSetState");
+//   await page.settled();              // every call the page made so far is in page.invokes
 //   await page.reply (call.resultId, true);
 //   await page.emit ("torvelMeters", payload);
 //   await page.close();               // throws when any fault was seen
@@ -100,6 +101,7 @@ async function openPage (options = {})
             events: standIn.events,
             faults,
             nextInvoke: standIn.nextInvoke,
+            settled: standIn.settled,
             reply: standIn.reply,
             emit: standIn.emit,
 
@@ -139,7 +141,8 @@ async function openPage (options = {})
         if (options.beforeLoad)
             await options.beforeLoad (page);
 
-        await page.goto (server.root + "index.html", { waitUntil: "load" });
+        // Generous: at a load of 60 on 8 cores the first load took past Playwright's 30 s.
+        await page.goto (server.root + "index.html", { waitUntil: "load", timeout: 120000 });
         return session;
     }
     catch (error)

@@ -33,6 +33,7 @@ import json
 import os
 import subprocess
 import sys
+import time
 
 import gi
 
@@ -47,6 +48,11 @@ PROVIDER_ROOT = "juce://juce.backend/"
 MESSAGE_HANDLER = "__juce__"
 HARNESS_HANDLER = "__torvelHarness"
 BACKGROUND = (16 / 255, 17 / 255, 18 / 255, 1.0)
+# Generous limits for what the view does in its own time (hand input to its web process,
+# take a new size): on a machine busy with parallel tests that may take seconds. The Node
+# side gives up on a command after 30 s.
+INPUT_LIMIT_SECONDS = 20
+RESIZE_LIMIT_SECONDS = 20
 
 
 def send (message):
@@ -259,17 +265,18 @@ class Driver:
             for command in commands:
                 subprocess.run (["xdotool"] + command, check=True, capture_output=True)
             wanted = {name: before[name] + count for name, count in expected.items()}
-            wait_for (wanted, 250)
+            wait_for (wanted, time.monotonic() + INPUT_LIMIT_SECONDS)
 
-        def wait_for (wanted, tries):
+        def wait_for (wanted, deadline):
             def check (now):
                 arrived = all (now[name] >= count for name, count in wanted.items())
                 if arrived and (pointer is None or [now["x"], now["y"]] == pointer):
                     reply ({})
-                elif tries == 0:
-                    reply (None, "the page did not receive the input within 5 s: " + json.dumps ({"wanted": wanted, "pointer": pointer, "seen": now}))
+                elif time.monotonic() > deadline:
+                    reply (None, "the page did not receive the input within %d s: " % INPUT_LIMIT_SECONDS
+                                 + json.dumps ({"wanted": wanted, "pointer": pointer, "seen": now}))
                 else:
-                    GLib.timeout_add (20, lambda: wait_for (wanted, tries - 1) and False)
+                    GLib.timeout_add (20, lambda: wait_for (wanted, deadline) and False)
             read_counters (check)
 
         read_counters (send_input)
@@ -277,27 +284,44 @@ class Driver:
     def op_resize (self, message, reply):
         width, height = message["width"], message["height"]
         self.window.resize (width, height)
-        self.when_allocated (width, height, reply)
+        self.when_allocated (width, height, reply, time.monotonic() + RESIZE_LIMIT_SECONDS)
 
-    def when_allocated (self, width, height, reply, tries=200):
+    def when_allocated (self, width, height, reply, deadline):
         allocation = self.view.get_allocation()
-        if (allocation.width, allocation.height) == (width, height) or tries == 0:
+        if (allocation.width, allocation.height) == (width, height) or time.monotonic() > deadline:
             GLib.timeout_add (50, lambda: reply ({"width": allocation.width, "height": allocation.height}) and False)
             return
-        GLib.timeout_add (10, lambda: self.when_allocated (width, height, reply, tries - 1) and False)
+        GLib.timeout_add (10, lambda: self.when_allocated (width, height, reply, deadline) and False)
 
     def op_screenshot (self, message, reply):
         # What the window shows once the page has painted its last change (two frames on)
-        # and the view has drawn it.
+        # and the view has then drawn itself to the window once more (however late a busy
+        # machine's frame clock gets to that).
+        taken = []
+
         def capture():
+            if taken:
+                return
+            taken.append (True)
             window = self.window.get_window()
             pixbuf = Gdk.pixbuf_get_from_window (window, 0, 0, window.get_width(), window.get_height())
             pixbuf.savev (message["path"], "png", [], [])
             reply ({"width": pixbuf.get_width(), "height": pixbuf.get_height()})
 
+        def drawn (clock):
+            clock.disconnect (handler[0])
+            GLib.idle_add (lambda: capture() and False)
+
+        clock = self.window.get_frame_clock()
+        handler = []
+
+        def redraw():
+            handler.append (clock.connect ("after-paint", drawn))
+            self.view.queue_draw()
+
         def painted (view, result):
             view.call_async_javascript_function_finish (result)
-            GLib.timeout_add (100, lambda: capture() and False)
+            GLib.timeout_add (100, lambda: redraw() and False)
 
         self.view.call_async_javascript_function ("await new Promise ((r) => requestAnimationFrame (() => requestAnimationFrame (r)));",
                                                   -1, None, None, None, None, painted)

@@ -101,7 +101,7 @@ class WebKitPage
 
     async waitForFunction (fn, arg, options = {})
     {
-        const timeout = options.timeout || 5000;
+        const timeout = options.timeout || 30000;   // as Playwright's default
         const until = Date.now() + timeout;
 
         for (;;)

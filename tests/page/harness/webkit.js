@@ -46,9 +46,9 @@ const driverPath = path.resolve (__dirname, "webkit-driver.py");
 const pageObjectScript = fs.readFileSync (path.resolve (__dirname, "../../../platform/webview/page-object.js"), "utf8");
 const defaultInitialisationData = { torvelPresets: ["{}"], torvelVersion: ["1.2.0"] };
 // Generous: a loaded machine (parallel tests) slows the first load most, which starts
-// WebKit's own processes.
+// WebKit's own processes (over 90 s once at a load of 60 on 8 cores).
 const commandTimeoutMs = 30000;
-const loadTimeoutMs = 90000;
+const loadTimeoutMs = 180000;
 
 // The python3 with Debian's GObject introspection (a python3 of another
 // installation on the PATH would lack it).
@@ -187,6 +187,7 @@ async function openWebKitPage (options = {})
         events: standIn.events,
         faults,
         nextInvoke: standIn.nextInvoke,
+        settled: standIn.settled,
         reply: standIn.reply,
         emit: standIn.emit,
 
