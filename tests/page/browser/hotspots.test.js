@@ -483,6 +483,16 @@ async function ownership (session)
         assert.deepEqual (gestures (mark), ["begin heat", "end heat"], name + ": nothing more after it");
         assert.equal ((await state (page)).v.heat, ended, name + ": later moves change nothing");
     }
+
+    // A release whose last move the engine coalesced into it: the value is where the pointer let go.
+    await reset (page);
+    mark = session.invokes.length;
+    await drag (page, heat, [-16], { hold: true });
+    await page.evaluate ((y) => document.querySelector ("[data-layer=heat-cap]").dispatchEvent (
+        new PointerEvent ("pointerup", { pointerId: 1, clientX: 0, clientY: y, bubbles: true })), heat.y - 48);
+    await page.mouse.up();
+    assert.equal ((await state (page)).v.heat, 76, "48 px up at the release");
+    assert.deepEqual (gestures (mark), ["begin heat", "end heat"]);
 }
 
 // One page for every check, each starting from the opening state.

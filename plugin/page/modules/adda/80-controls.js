@@ -279,19 +279,28 @@ function createScreenControls (elements, tileBoxes, call)
             }
         });
 
-        button.addEventListener ("pointermove", function (event)
+        const follow = function (event)
         {
             if (drag === null || drag.pointerId !== event.pointerId || drag.id !== knob.id)
                 return;
 
             const dy = screenPixels (drag.y - event.clientY, elements.canvas.getBoundingClientRect().height);
             send (knob.id, draggedTarget (param, drag.value, dy, event.shiftKey));
-        });
+        };
+
+        button.addEventListener ("pointermove", follow);
 
         const release = function (event)
         {
-            if (drag !== null && drag.pointerId === event.pointerId && drag.id === knob.id)
-                endDrag();
+            if (drag === null || drag.pointerId !== event.pointerId || drag.id !== knob.id)
+                return;
+
+            // The release's own position is where the user let go: a move the engine coalesced
+            // into it still counts. A cancel or a lost capture keeps the last value.
+            if (event.type === "pointerup")
+                follow (event);
+
+            endDrag();
         };
 
         button.addEventListener ("pointerup", release);

@@ -88,8 +88,15 @@ function createKnobGestures (torvel, owner, tip)
     {
         const drag = drags.get (knob);
 
-        if (drag && drag.pointerId === event.pointerId)
-            endDrag (knob);
+        if (! drag || drag.pointerId !== event.pointerId)
+            return;
+
+        // The release's own position is where the user let go: a move the engine coalesced
+        // into it still counts. A cancel or a lost capture keeps the last value.
+        if (event.type === "pointerup" && event.clientY !== drag.lastY)
+            moveDrag (knob, event);
+
+        endDrag (knob);
     }
 
     function onWheel (knob, event)
