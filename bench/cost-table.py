@@ -31,7 +31,9 @@ STAGES = [
     ("spread", [r"ColourStage<torvel::SpreadStage>::process"]),
     ("halo", [r"ColourStage<torvel::HaloStage>::process"]),
     ("silk", [r"ColourStage<torvel::SilkStage>::process"]),
-    ("preamp", [r"ColourStage<torvel::PreampStage>::process"]),
+    # The preamp's process() ends in a tail call to runPairs(), so a profile's
+    # stacks hold one or the other, never both.
+    ("preamp", [r"ColourStage<torvel::PreampStage>::(process|runPairs)\b"]),
     ("bass shelf", [r"BassShelf::process"]),
     ("dry copy (chain delay, allpasses)", [r"DryBlend::capture", r"DryBlend::process"]),
     ("width and mono", [r"WidthMonoStage::process"]),
