@@ -112,13 +112,20 @@ private:
         if (! faceplateShown)
         {
             // Drawn, and the heat cap the same in two screenshots in a row: the window and the
-            // page have settled (a loaded machine draws and places them late).
+            // page have settled (a loaded machine draws and places them late). A faceplate that
+            // has drawn but whose power-on sweep is still running when the time is up (each of
+            // its frames advances the sweep at most 50 ms, however late it comes) is taken as it
+            // is: the voice's tint below changes the cap's hue far more than the sweep does.
             const auto cap = meanColour (shot, heatCap + plate.getPosition());
             const bool settled = cap == lastCap;
+            const bool drawn = distinctColours (shot, plate) > 3000;
             lastCap = cap;
 
-            if (distinctColours (shot, plate) > 3000 && settled)
+            if (drawn && (settled || late))
             {
+                if (! settled)
+                    std::printf ("the heat cap was still moving when the time was up: its colour taken as it was\n");
+
                 faceplateShown = true;
                 emberCap = meanColour (shot, heatCap + plate.getPosition());
                 check.expect (true, "the faceplate draws: " + juce::String (distinctColours (shot, plate)) + " colours in the editor");
