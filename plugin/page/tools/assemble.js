@@ -42,9 +42,10 @@ function checkRawText (text, elementName, what)
 
 // Files of another module (in the page's own modules folder) that a module runs in its own
 // scope too, before its own files: the AD/DA screen draws its knobs and lights its keys with the
-// faceplate's own arithmetic.
+// faceplate's own arithmetic, and its knobs glide as the overlay's do.
 const sharedModuleFiles = {
-    adda: ["knobs/10-dial-geometry.js", "knobs/20-track.js", "knobs/30-needle.js", "knobs/40-dial-cache.js", "skin/30-pixel-recipes.js"]
+    adda: ["knobs/10-dial-geometry.js", "knobs/20-track.js", "knobs/30-needle.js", "knobs/40-dial-cache.js", "skin/30-pixel-recipes.js",
+           "fx/20-motion-math.js"]
 };
 
 function withNewline (text)
@@ -205,4 +206,4 @@ function assemblePage (options)
     }).join ("\n");
 }
 
-module.exports = { assemblePage, wrapModule, moduleNames, jsonBlockIds, dataPieces, dataPieceLength };
+module.exports = { assemblePage, wrapModule, moduleNames, jsonBlockIds, dataPieces, dataPieceLength, sharedModuleFiles };

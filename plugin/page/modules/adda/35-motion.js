@@ -1,11 +1,7 @@
-// The screen's motion: knobs gliding on a critically damped spring, their hover light and
-// activity, and the needles' glide towards the meters. Pure: times come in as seconds.
+// The screen's motion: knobs gliding on the faceplate's critically damped spring (the overlay's
+// motion arithmetic runs in this module's scope too), their hover light and activity, and the
+// needles' glide towards the meters. Pure: times come in as seconds.
 
-const OMEGA_GRABBED = 60;
-const OMEGA_FREE = 24;
-const SPRING_SUBSTEPS = 4;
-const REST_POSITION_FRACTION = 2e-4;
-const REST_SPEED_FRACTION = 2e-3;
 const HOVER_SECONDS = 0.09;
 const HOVER_SNAP = 0.003;
 const ACT_SECONDS_GRABBED = 1.2;
@@ -15,13 +11,6 @@ const ACT_GAIN = 1.6;
 const NEEDLE_SECONDS = 0.035;
 const NEEDLE_LONGEST_STEP_SECONDS = 0.1;
 const NEEDLE_SETTLED_DB = 0.01;
-const FRAME_MIN_SECONDS = 0.001;
-const FRAME_MAX_SECONDS = 0.05;
-
-function frameSeconds (elapsedSeconds)
-{
-    return Math.min (FRAME_MAX_SECONDS, Math.max (FRAME_MIN_SECONDS, elapsedSeconds));
-}
 
 function newKnobMotion (value)
 {
@@ -40,31 +29,13 @@ function stepKnob (k, t, dt, span, reducedMotion)
     }
     else if (k.shown !== t || k.vel !== 0)
     {
-        const omega = k.grab ? OMEGA_GRABBED : OMEGA_FREE;
-        const h = dt / SPRING_SUBSTEPS;
-        let x = k.shown, v = k.vel;
-
-        for (let i = 0; i < SPRING_SUBSTEPS; ++i)
-        {
-            v += (omega * omega * (t - x) - 2 * omega * v) * h;
-            x += v * h;
-        }
-
-        if (Math.abs (t - x) < REST_POSITION_FRACTION * span && Math.abs (v) < REST_SPEED_FRACTION * span)
-        {
-            x = t;
-            v = 0;
-        }
-
-        k.shown = x;
-        k.vel = v;
-        k.act = Math.min (1, Math.max (k.act, Math.abs (x - previous) / dt / span * ACT_GAIN));
+        const next = springStep (k.shown, k.vel, t, k.grab ? SPRING_OMEGA_GRABBED : SPRING_OMEGA, dt, span);
+        k.shown = next.x;
+        k.vel = next.v;
+        k.act = Math.min (1, Math.max (k.act, Math.abs (next.x - previous) / dt / span * ACT_GAIN));
     }
 
-    k.hover += (k.hoverTo - k.hover) * (1 - Math.exp (-dt / HOVER_SECONDS));
-
-    if (Math.abs (k.hoverTo - k.hover) < HOVER_SNAP)
-        k.hover = k.hoverTo;
+    k.hover = approach (k.hover, k.hoverTo, dt, HOVER_SECONDS, HOVER_SNAP);
 
     k.act *= Math.exp (-dt / (k.grab ? ACT_SECONDS_GRABBED : ACT_SECONDS_FREE));
 
@@ -91,14 +62,7 @@ function needleSettled (shown, target)
     return Math.abs (target - shown) <= NEEDLE_SETTLED_DB;
 }
 
-// 1 − (1 − t)³ over 0..1.
-function easeOut (t)
-{
-    const c = Math.min (1, Math.max (0, t));
-    return 1 - Math.pow (1 - c, 3);
-}
-
 if (typeof module === "object" && module.exports)
 {
-    module.exports = { frameSeconds, newKnobMotion, stepKnob, knobLight, glideNeedle, needleSettled, easeOut };
+    module.exports = { newKnobMotion, stepKnob, knobLight, glideNeedle, needleSettled };
 }

@@ -48,7 +48,7 @@ function createScreenControls (elements, tileBoxes, call)
     function frame (now)
     {
         loopRequest = null;
-        const dt = frameSeconds ((now - loopLast) / 1000);
+        const dt = frameSeconds (now - loopLast);
         const reduced = reducedMotion();
         let busy = false;
         loopLast = now;
