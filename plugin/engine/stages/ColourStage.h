@@ -18,8 +18,9 @@ namespace torvel
     sample. Bond, halo and preamp also derive from DryPathAllpass and give
     dryAllpassHz. A stage may also name a PairKernel, made from the stage for
     one block, whose process (x, a) gives both channels' wet samples of the
-    Stereo route at once, and storeTo (stage) hands the state back. Each stage's source file instantiates its frame, so its kernel is
-    compiled into the sample loop. */
+    Stereo route at once, and storeTo (stage) hands the state back. Each
+    stage's source file instantiates its frame, so its kernel is compiled
+    into the sample loop. */
 template <typename Stage>
 struct ColourStage : StageFrame
 {
