@@ -44,48 +44,74 @@ struct PreampPair
     {
     }
 
-    /** The wet samples of both channels; the stage's beginSample() has run. */
-    Pair process (const Pair& input, const Pair& allpassedDry) noexcept
+    /** The most samples process() takes at once. */
+    static constexpr int chunkSize = 64;
+
+    /** Records the stage's drive for sample i of the next chunk, after the
+        frame's glide has updated it for that sample. */
+    void recordControls (int i) noexcept
+    {
+        drive[i] = stage.drive;
+        inverseDrive[i] = stage.inverseDrive;
+    }
+
+    /** The wet samples of both channels for n <= chunkSize samples, whose
+        drives recordControls() has taken; runs the stage's beginSample() for
+        each sample. The formula is processSample()'s, computed in passes over
+        the chunk: the recursive filters and cores sample by sample, the two
+        antialiased curves (the costly part, with nothing carried from one
+        sample to the next but the last argument) each in a pass of its own,
+        so that the processor overlaps neighbouring samples' curves. */
+    void process (const Pair* input, const Pair* allpassedDry, Pair* wet, int n) noexcept
     {
         auto& s = stage;
-        Pair d = Pair (s.drive) * input;
+        const Pair saturationDrive (s.voiceRow.saturationDrive), clipLevel (s.clipLevel);
+        Pair low[chunkSize], high[chunkSize], curve[chunkSize];
 
-        if (s.smooth)
+        for (int i = 0; i < n; ++i)
         {
-            const Pair level = xsimd::abs (d);
-            const Pair pole = xsimd::select (envelope < level, Pair (s.followerAttack), Pair (s.followerRelease));
-            envelope = flushed (level + (envelope - level) * pole);
-            const Pair threshold (0.7 * s.clipLevel);
-            const Pair target = xsimd::select (envelope > threshold, ((envelope - threshold) * Pair (0.3) + threshold) / envelope, Pair (1.0));
-            transientGain1 = transientGain1 + (target - transientGain1) * Pair (s.transientSmoother);
-            transientGain2 = transientGain2 + (transientGain1 - transientGain2) * Pair (s.transientSmoother);
-            d = d * transientGain2;
+            Pair d = Pair (drive[i]) * input[i];
+            if (s.smooth)
+                d = d * transientGain (d);
+            d = d + inputCore.process (d);
+
+            const Pair l = lowB.process (lowA.process (d));
+            high[i] = highDelay.process (highB.process (highA.process (d)));
+            low[i] = lowDelay.process (l);
+            curve[i] = saturation.front (l * saturationDrive);
         }
 
-        d = d + inputCore.process (d);
+        saturation.antialias (curve, n, saturationCurve);
 
-        const Pair low = lowB.process (lowA.process (d));
-        const Pair high = highB.process (highA.process (d));
+        // The saturated low band, the residual added to its delayed copy; the
+        // clip is a residual around the saturated band's delayed copy.
+        for (int i = 0; i < n; ++i)
+        {
+            const Pair v = low[i] + saturation.back (curve[i]) / saturationDrive;
+            low[i] = saturatedDelay.process (v);
+            curve[i] = clipper.front (v / clipLevel);
+        }
 
-        const Pair saturationDrive (s.voiceRow.saturationDrive);
-        Pair v = lowDelay.process (low);
-        v = v + saturation.process (low * saturationDrive, saturationCurve) / saturationDrive;
+        clipper.antialias (curve, n, clipCurve);
 
-        const Pair clipLevel (s.clipLevel);
-        const Pair delayed = saturatedDelay.process (v);
-        const Pair q = clipper.process (v / clipLevel, clipCurve);
-        const Pair sum = clipLevel * q + delayed + highDelay.process (high);
+        for (int i = 0; i < n; ++i)
+        {
+            const Pair sum = clipLevel * clipper.back (curve[i]) + low[i] + high[i];
+            const Pair y = bell.process (shelf.process (sum + outputCore.process (sum)));
+            curve[i] = y * Pair (inverseDrive[i]);
+        }
 
-        Pair y = sum + outputCore.process (sum);
-        y = bell.process (shelf.process (y));
-
-        const Pair normalised = y * Pair (s.inverseDrive);
-        const Pair inputSquared = input * input, outputSquared = normalised * normalised;
-        s.inputAccumulator += leftOf (inputSquared);
-        s.inputAccumulator += rightOf (inputSquared);
-        s.outputAccumulator += leftOf (outputSquared);
-        s.outputAccumulator += rightOf (outputSquared);
-        return outputHighPass.process (normalised * Pair (s.gainMatchGain) - allpassedDry);
+        // The gain match in a copy of its own, which stays in registers.
+        PreampGainMatch match = s;
+        for (int i = 0; i < n; ++i)
+        {
+            match.beginSample();
+            const Pair normalised = curve[i];
+            match.accumulate (leftOf (input[i]), leftOf (normalised));
+            match.accumulate (rightOf (input[i]), rightOf (normalised));
+            wet[i] = outputHighPass.process (normalised * Pair (match.gainMatchGain) - allpassedDry[i]);
+        }
+        static_cast<PreampGainMatch&> (s) = match;
     }
 
     void storeTo (PreampStage& s) const noexcept
@@ -112,6 +138,22 @@ struct PreampPair
     }
 
 private:
+    double drive[chunkSize], inverseDrive[chunkSize];
+
+    /** The transient smoothing's gain for the driven sample d. */
+    Pair transientGain (const Pair& d) noexcept
+    {
+        const auto& s = stage;
+        const Pair level = xsimd::abs (d);
+        const Pair pole = xsimd::select (envelope < level, Pair (s.followerAttack), Pair (s.followerRelease));
+        envelope = flushed (level + (envelope - level) * pole);
+        const Pair threshold (0.7 * s.clipLevel);
+        const Pair target = xsimd::select (envelope > threshold, ((envelope - threshold) * Pair (0.3) + threshold) / envelope, Pair (1.0));
+        transientGain1 = transientGain1 + (target - transientGain1) * Pair (s.transientSmoother);
+        transientGain2 = transientGain2 + (transientGain1 - transientGain2) * Pair (s.transientSmoother);
+        return transientGain2;
+    }
+
     PreampStage::Channel& left() noexcept { return stage.channels[0]; }
     PreampStage::Channel& right() noexcept { return stage.channels[1]; }
 };
