@@ -6,6 +6,8 @@
 #include "lanes/PairCurves.h"
 #include "lanes/PairFilters.h"
 
+#include <algorithm>
+
 namespace torvel::lanes
 {
 /** The preamp's wet kernel with the left channel in lane 0 and the right in
@@ -45,7 +47,7 @@ struct PreampPair
     }
 
     /** The most samples process() takes at once. */
-    static constexpr int chunkSize = 64;
+    static constexpr int chunkSize = 128;
 
     /** Records the stage's drive for sample i of the next chunk, after the
         frame's glide has updated it for that sample. */
@@ -58,50 +60,38 @@ struct PreampPair
     /** The wet samples of both channels for n <= chunkSize samples, whose
         drives recordControls() has taken; runs the stage's beginSample() for
         each sample. The formula is processSample()'s, computed in passes over
-        the chunk: the recursive filters and cores sample by sample, the two
-        antialiased curves (the costly part, with nothing carried from one
-        sample to the next but the last argument) each in a pass of its own,
-        so that the processor overlaps neighbouring samples' curves. */
+        stretches of the chunk: the two antialiased curves (the costly part,
+        with nothing carried from one sample to the next but the last
+        argument) each in a pass of its own, so that the processor overlaps
+        neighbouring samples' curves. The two cores' feedback loops are each a
+        long chain from one sample to the next, so the input side of one
+        stretch runs in the same loop as the output side of the stretch
+        before, and the two chains overlap. */
     void process (const Pair* input, const Pair* allpassedDry, Pair* wet, int n) noexcept
     {
-        auto& s = stage;
-        const Pair saturationDrive (s.voiceRow.saturationDrive), clipLevel (s.clipLevel);
         Pair low[chunkSize], high[chunkSize], curve[chunkSize];
+        Bands bands { low, high, curve };
 
-        for (int i = 0; i < n; ++i)
+        for (int start = 0; start < n; start += stretch)
         {
-            Pair d = Pair (drive[i]) * input[i];
-            if (s.smooth)
-                d = d * transientGain (d);
-            d = d + inputCore.process (d);
-
-            const Pair l = lowB.process (lowA.process (d));
-            high[i] = highDelay.process (highB.process (highA.process (d)));
-            low[i] = lowDelay.process (l);
-            curve[i] = saturation.front (l * saturationDrive);
+            const int count = std::min (stretch, n - start);
+            if (start == 0)
+                for (int i = 0; i < count; ++i)
+                    inputSide (bands, input, i);
+            else
+                for (int k = 0; k < stretch; ++k)
+                {
+                    if (k < count)
+                        inputSide (bands, input, start + k);
+                    outputSide (bands, start - stretch + k);
+                }
+            middle (bands, start, count);
         }
-
-        saturation.antialias (curve, n, saturationCurve);
-
-        // The saturated low band, the residual added to its delayed copy; the
-        // clip is a residual around the saturated band's delayed copy.
-        for (int i = 0; i < n; ++i)
-        {
-            const Pair v = low[i] + saturation.back (curve[i]) / saturationDrive;
-            low[i] = saturatedDelay.process (v);
-            curve[i] = clipper.front (v / clipLevel);
-        }
-
-        clipper.antialias (curve, n, clipCurve);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const Pair sum = clipLevel * clipper.back (curve[i]) + low[i] + high[i];
-            const Pair y = bell.process (shelf.process (sum + outputCore.process (sum)));
-            curve[i] = y * Pair (inverseDrive[i]);
-        }
+        for (int i = (n - 1) / stretch * stretch; i < n; ++i)
+            outputSide (bands, i);
 
         // The gain match in a copy of its own, which stays in registers.
+        auto& s = stage;
         PreampGainMatch match = s;
         for (int i = 0; i < n; ++i)
         {
@@ -138,7 +128,58 @@ struct PreampPair
     }
 
 private:
+    static constexpr int stretch = 16;
+
     double drive[chunkSize], inverseDrive[chunkSize];
+
+    /** The chunk's samples between the passes: the delayed low band, later
+        its saturated copy; the delayed high band; each curve's argument and
+        result, and at last the normalised output. */
+    struct Bands
+    {
+        Pair *low, *high, *curve;
+    };
+
+    /** Drive, transient smoothing, input core, band split and the saturation's
+        filters before its curve, for sample i. */
+    void inputSide (const Bands& b, const Pair* input, int i) noexcept
+    {
+        auto& s = stage;
+        Pair d = Pair (drive[i]) * input[i];
+        if (s.smooth)
+            d = d * transientGain (d);
+        d = d + inputCore.process (d);
+
+        const Pair l = lowB.process (lowA.process (d));
+        b.high[i] = highDelay.process (highB.process (highA.process (d)));
+        b.low[i] = lowDelay.process (l);
+        b.curve[i] = saturation.front (l * Pair (s.voiceRow.saturationDrive));
+    }
+
+    /** The saturation's curve for count samples from start, the saturated low
+        band (the residual added to its delayed copy), and the clip, a
+        residual around the saturated band's delayed copy. */
+    void middle (const Bands& b, int start, int count) noexcept
+    {
+        const Pair saturationDrive (stage.voiceRow.saturationDrive), clipLevel (stage.clipLevel);
+        saturation.antialias (b.curve + start, count, saturationCurve);
+        for (int i = start; i < start + count; ++i)
+        {
+            const Pair v = b.low[i] + saturation.back (b.curve[i]) / saturationDrive;
+            b.low[i] = saturatedDelay.process (v);
+            b.curve[i] = clipper.front (v / clipLevel);
+        }
+        clipper.antialias (b.curve + start, count, clipCurve);
+    }
+
+    /** The bands summed, the output core, the shelf and bell, normalised. */
+    void outputSide (const Bands& b, int i) noexcept
+    {
+        const Pair clipLevel (stage.clipLevel);
+        const Pair sum = clipLevel * clipper.back (b.curve[i]) + b.low[i] + b.high[i];
+        const Pair y = bell.process (shelf.process (sum + outputCore.process (sum)));
+        b.curve[i] = y * Pair (inverseDrive[i]);
+    }
 
     /** The transient smoothing's gain for the driven sample d. */
     Pair transientGain (const Pair& d) noexcept
