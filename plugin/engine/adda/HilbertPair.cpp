@@ -17,15 +17,15 @@ void HilbertPair::design (double fs) noexcept
 {
     for (int i = 0; i < sections; ++i)
     {
-        coefficientX[i] = (polesX[i] - 2.0 * fs) / (polesX[i] + 2.0 * fs);
-        coefficientY[i] = (polesY[i] - 2.0 * fs) / (polesY[i] + 2.0 * fs);
+        coefficient[i][0] = (polesX[i] - 2.0 * fs) / (polesX[i] + 2.0 * fs);
+        coefficient[i][1] = (polesY[i] - 2.0 * fs) / (polesY[i] + 2.0 * fs);
     }
 }
 
 void HilbertPair::clear() noexcept
 {
     for (int i = 0; i < sections; ++i)
-        inX[i] = outX[i] = inY[i] = outY[i] = 0.0;
+        in[i][0] = in[i][1] = out[i][0] = out[i][1] = 0.0;
 }
 
 } // namespace torvel

@@ -24,6 +24,10 @@ struct VectorMaths
     }
 };
 
+/** Whether Maths has lnCoshBlock(), ln cosh over a stretch of pairs at once. */
+template <typename Maths>
+constexpr bool hasLnCoshBlock = requires (const Pair* x, Pair* y) { Maths::lnCoshBlock (x, y, 1); };
+
 /** ln cosh x without overflow, |x| + ln (1 + e^(-2|x|)) - ln 2, with Maths. */
 template <typename Maths>
 Pair lnCosh (const Pair& x) noexcept
@@ -59,7 +63,7 @@ struct PairBiasedTanh
         call where Maths has a block form of it. */
     void antiderivatives (const Pair* v, Pair* F, int n) const noexcept
     {
-        if constexpr (hasBlock)
+        if constexpr (hasLnCoshBlock<Maths>)
         {
             for (int i = 0; i < n; ++i)
                 F[i] = v[i] + b;
@@ -75,13 +79,11 @@ struct PairBiasedTanh
     }
 
 private:
-    static constexpr bool hasBlock = requires (const Pair* x, Pair* y) { Maths::lnCoshBlock (x, y, 1); };
-
     /** ln cosh b as the curve's samples get it, so that the antiderivative
         is exactly 0 at 0. */
     static Pair lnCoshOf (const Pair& x) noexcept
     {
-        if constexpr (hasBlock)
+        if constexpr (hasLnCoshBlock<Maths>)
         {
             Pair y;
             Maths::lnCoshBlock (&x, &y, 1);
