@@ -13,9 +13,12 @@ void sse2Kernel (const double* x, double* out, int count) noexcept
 }
 
 // The compiler's own processor check: the instructions and the operating
-// system's saving of the wide registers.
+// system's saving of the wide registers. The choice below is made while the
+// library's constructors run, possibly before the compiler's own one has
+// filled in the processor's features, so it asks for them first.
 bool runsAvx2() noexcept
 {
+    __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2");
 }
 
