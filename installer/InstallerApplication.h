@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QueuedXEventPump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vek::app
@@ -31,6 +33,10 @@ public:
         void closeButtonPressed() override;
 
     private:
+        // Without it a close request that another X call has read off the
+        // display's socket is never dispatched while the window stays idle.
+        QueuedXEventPump queuedXEvents;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Window)
     };
 

@@ -11,6 +11,8 @@
 //                                         window manager's close button does
 // Exit 0 on success, 1 when the display or window cannot be used, 2 on bad
 // arguments.
+#include "X11CloseRequest.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -32,21 +34,6 @@ namespace
                      value & image->blue_mask);
         XDestroyImage (image);
         return 0;
-    }
-
-    int requestClose (Display* display, Window window)
-    {
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
-        event.xclient.data.l[1] = CurrentTime;
-
-        const auto sent = XSendEvent (display, window, False, NoEventMask, &event) != 0;
-        XSync (display, False);
-        return sent ? 0 : 1;
     }
 }
 
@@ -83,7 +70,7 @@ int main (int argc, char** argv)
 
     const auto window = (Window) std::strtoul (argv[2], nullptr, 0);
     const auto result = isPixel ? printPixel (display, window, std::atoi (argv[3]), std::atoi (argv[4]))
-                                : requestClose (display, window);
+                                : (sendCloseRequest (display, window) ? 0 : 1);
     XCloseDisplay (display);
     return result;
 }
