@@ -1,5 +1,4 @@
 #include "DryBlend.h"
-#include "lanes/PairFilters.h"
 
 #include <algorithm>
 
@@ -56,31 +55,29 @@ void DryBlend::process (double* left, double* right, int count, const ColourChai
 
 void DryBlend::matchChain (int count, const ColourChain& chain) noexcept
 {
-    // Both channels in the two lanes of a vector, one pass per sample, which
-    // keeps the filter recursions overlapping.
-    using lanes::Pair;
+    // One pass per sample keeps the six filter recursions overlapping.
     const bool aligned = chainAlign[0].delay != 0;
     const double* mixes[3] = { chain.bond.mixRecord.data(), chain.halo.mixRecord.data(), chain.preamp.mixRecord.data() };
-    lanes::PairDelay<32> align (chainAlign[0], chainAlign[1]);
-    lanes::PairBiquad allpasses[3] = { { dryAllpass[0], dryAllpass[3] },
-                                       { dryAllpass[1], dryAllpass[4] },
-                                       { dryAllpass[2], dryAllpass[5] } };
 
     for (int i = 0; i < count; ++i)
     {
-        Pair x = lanes::pairOf (dryLeft[(size_t) i], dryRight[(size_t) i]);
+        double l = dryLeft[(size_t) i];
+        double r = dryRight[(size_t) i];
         if (aligned)
-            x = align.process (x);
+        {
+            l = chainAlign[0].process (l);
+            r = chainAlign[1].process (r);
+        }
 
         for (size_t pass = 0; pass < 3; ++pass)
-            x = x + (allpasses[pass].process (x) - x) * Pair (mixes[pass][i]);
+        {
+            const double m = mixes[pass][i];
+            l += (dryAllpass[pass].process (l) - l) * m;
+            r += (dryAllpass[3 + pass].process (r) - r) * m;
+        }
 
-        lanes::split (x, dryLeft[(size_t) i], dryRight[(size_t) i]);
+        dryLeft[(size_t) i] = l;
+        dryRight[(size_t) i] = r;
     }
-
-    if (aligned)
-        align.storeTo (chainAlign[0], chainAlign[1]);
-    for (size_t pass = 0; pass < 3; ++pass)
-        allpasses[pass].storeTo (dryAllpass[pass], dryAllpass[3 + pass]);
 }
 } // namespace torvel

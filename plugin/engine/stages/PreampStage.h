@@ -9,7 +9,6 @@
 #include "ColourStage.h"
 #include "CoreModel.h"
 #include "DryPathAllpass.h"
-#include "PreampGainMatch.h"
 #include "PreampTables.h"
 
 #include <array>
@@ -26,10 +25,11 @@ struct VectorMaths;
 /** Colour stage 6: the transformer-coupled preamp with three voices, four
     circuit variants, optional transient smoothing and automatic gain match.
     Always in Stereo; its amount (heat) does not decide whether it fades in. */
-struct PreampStage : ColourStage<PreampStage>, DryPathAllpass, PreampGainMatch
+struct PreampStage : ColourStage<PreampStage>, DryPathAllpass
 {
     int voice = 0, pendingVoice = 0;       // 0 Ember, 1 Alloy, 2 Prism
     int variant = 0, pendingVariant = 0;   // 0..3: A..D
+    bool gainMatch = true;
     bool smooth = false, pendingSmooth = false;
 
     PreampVoice voiceRow = voiceTable[0];
@@ -39,6 +39,14 @@ struct PreampStage : ColourStage<PreampStage>, DryPathAllpass, PreampGainMatch
     double clipLevel = 1.0;
     double drive = 1.0, inverseDrive = 1.0;
     double followerAttack = 0.0, followerRelease = 0.0, transientSmoother = 0.0;
+
+    // Gain match, shared by both channels.
+    double inputPower = 0.0, outputPower = 0.0;
+    double inputAccumulator = 0.0, outputAccumulator = 0.0;
+    double powerCoefficient = 0.0;
+    double gainTarget = 1.0, gainSmoothed1 = 1.0, gainSmoothed2 = 1.0, gainPole = 0.0;
+    /** The applied gain-match gain, a linear factor the meters report. */
+    double gainMatchGain = 1.0;
 
     struct Channel
     {
@@ -104,7 +112,8 @@ struct PreampStage : ColourStage<PreampStage>, DryPathAllpass, PreampGainMatch
 
     void updateDerived (double smoothedAmount) noexcept;
 
-    using PreampGainMatch::beginSample;
+    /** Advances the gain match by one sample from the last sample's powers. */
+    void beginSample() noexcept;
 
     /** The wet sample of one channel: the kernel's plain formula. The frame
         runs both channels at once through PairKernel, which computes the same
