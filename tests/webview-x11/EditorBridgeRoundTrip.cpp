@@ -73,7 +73,11 @@ private:
 
     void timerCallback() override
     {
-        if (browser != nullptr)
+        // Only once the helper has embedded its window, and so reads its channel: a
+        // helper still starting (for long, in a slowed build) reads nothing, and
+        // probes queued for it would fill the channel until the editor's side gives
+        // the channel up as stuck.
+        if (browser != nullptr && browser->getNumChildComponents() > 0)
             browser->evaluateJavascript (probe);
 
         const bool trimMoved = std::abs (processor.apvts.getRawParameterValue ("trim")->load() + 6.5f) < 1.0e-4f;

@@ -1,6 +1,7 @@
 """The web view helper, driven over its channel as the plug-in drives it, loads a
 page from the provider, passes on the page's message, and then quits by itself
-with status 0, both on a quit frame and when the channel closes. The plug-in
+with status 0, both on a quit frame and when the channel closes, and quits as
+quietly when the channel closes before it has answered at all. The plug-in
 gives it only a moment before ending it, so this is where the helper's whole
 life, its exit included, runs to the end (and, in sanitizer builds, where its
 leaks are checked). Runs itself under a virtual display.
@@ -44,14 +45,19 @@ class Channel:
         return kind, request, body
 
 
-def run_helper(helper, ending):
+def start_helper(helper, **options):
     ours, theirs = socket.socketpair()
     ours.settimeout(scaled(60))
     os.dup2(theirs.fileno(), 100, inheritable=True)
     program = subprocess.Popen([helper, "--channel-fd", str(CHANNEL_FD)], close_fds=False,
-                               preexec_fn=lambda: os.dup2(100, CHANNEL_FD))
+                               preexec_fn=lambda: os.dup2(100, CHANNEL_FD), **options)
     os.close(100)
     theirs.close()
+    return ours, program
+
+
+def run_helper(helper, ending):
+    ours, program = start_helper(helper)
     try:
         channel, seen = Channel(ours), set()
         ours.sendall(encode(NAVIGATE, body=b"juce://juce.backend/index.html"))
@@ -80,12 +86,32 @@ def run_helper(helper, ending):
             program.wait()
 
 
+def run_helper_left_at_start(helper):
+    """The plug-in closes the channel, with a page asked for, while the helper is
+    still starting (long before its window exists): the helper's first frame
+    finds no one, and it ends there without starting its main loop."""
+    ours, program = start_helper(helper, stderr=subprocess.PIPE)
+    try:
+        ours.sendall(encode(NAVIGATE, body=b"juce://juce.backend/index.html"))
+        ours.close()
+        _, errors = program.communicate(timeout=scaled(60))
+        errors = errors.decode(errors="replace")
+        assert program.returncode == 0, f"the helper ended with status {program.returncode}: {errors}"
+        assert "CRITICAL" not in errors, errors
+        print("ok: the helper quit quietly when the channel closed before its first frame")
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
 def main():
     if sys.argv[1] != "--on-display":
         runner = os.path.join(SUPPORT, "under_xvfb.sh")
         os.execv(runner, [runner, sys.executable, os.path.abspath(__file__), "--on-display", sys.argv[1]])
     for ending in ("quit frame", "closed channel"):
         run_helper(sys.argv[2], ending)
+    run_helper_left_at_start(sys.argv[2])
 
 
 if __name__ == "__main__":

@@ -41,9 +41,20 @@ struct Helper
     std::uint32_t lastRequestId = 0;
     std::map<std::uint32_t, WebKitURISchemeRequest*> pendingResources;
     std::map<std::uint32_t, WebKitPolicyDecision*> pendingDecisions;
+    bool quitting = false;
 };
 
 Helper helper;
+
+// Ends the main loop, or, when asked before it has started (the plug-in went
+// away while the helper was still starting), keeps it from starting at all.
+void quit()
+{
+    helper.quitting = true;
+
+    if (gtk_main_level() > 0)
+        gtk_main_quit();
+}
 
 void send (FrameKind kind, std::uint32_t id, const std::string& body)
 {
@@ -60,7 +71,7 @@ void send (FrameKind kind, std::uint32_t id, const std::string& body)
         if (result <= 0)
         {
             // The plug-in has gone: nothing is left to show for.
-            gtk_main_quit();
+            quit();
             return;
         }
 
@@ -243,7 +254,7 @@ void handleFrame (const Frame& frame)
             break;
 
         case FrameKind::quit:
-            gtk_main_quit();
+            quit();
             break;
 
         default:
@@ -261,7 +272,7 @@ gboolean onChannelReadable (gint fd, GIOCondition, gpointer)
 
     if (numRead <= 0)
     {
-        gtk_main_quit();
+        quit();
         return G_SOURCE_REMOVE;
     }
 
@@ -273,7 +284,7 @@ gboolean onChannelReadable (gint fd, GIOCondition, gpointer)
     if (helper.decoder.hasFailed())
     {
         std::fprintf (stderr, "web view helper: corrupt channel, quitting\n");
-        gtk_main_quit();
+        quit();
         return G_SOURCE_REMOVE;
     }
 
@@ -339,6 +350,9 @@ int main (int argc, char** argv)
     g_unix_fd_add (helper.channel, static_cast<GIOCondition> (G_IO_IN | G_IO_HUP | G_IO_ERR), onChannelReadable, nullptr);
 
     send (FrameKind::plugReady, 0, std::to_string (static_cast<unsigned long> (gtk_plug_get_id (GTK_PLUG (helper.plug)))));
-    gtk_main();
+
+    if (! helper.quitting)
+        gtk_main();
+
     return 0;
 }
