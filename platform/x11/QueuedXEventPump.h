@@ -15,7 +15,7 @@ namespace torvel::x11
     queue as a side effect. An event read that way, a window manager's close
     request among them, is then left there until something new arrives on the
     socket, which on an idle window may be never. This timer looks into the
-    queue a few times a frame and lets the framework's own handler dispatch
+    queue about once a frame and lets the framework's own handler dispatch
     what it finds. Where there is no X display it does nothing.
 
     Every window that can sit idle owns one. Several at once are harmless: each

@@ -276,6 +276,11 @@ def check_bypass(options, folder):
         # the line-up of what was played and recorded around it, nothing more,
         # as long as the program keeps up; a build that runs it several times
         # slower misses so many periods that the recording proves no delay.
+        # There the recorder, woken as the late program ends one callback,
+        # reads the program's ports while its next callback has only begun:
+        # they hold the input the framework copies into them before the
+        # processor runs in place, so such a recording shows the input
+        # undelayed (delay 0), with bypass on or off alike.
         clean = report["xruns"] == 0 and report["gaps"] == 0
         if not clean and time_scale() > 1:
             unproven.append(f"{name}: {report['xruns']} xruns in a build that runs the program "
