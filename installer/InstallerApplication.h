@@ -35,7 +35,7 @@ public:
     private:
         // Without it a close request that another X call has read off the
         // display's socket is never dispatched while the window stays idle.
-        QueuedXEventPump queuedXEvents;
+        torvel::x11::QueuedXEventPump queuedXEvents;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Window)
     };

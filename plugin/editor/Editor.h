@@ -4,6 +4,7 @@
 #include "LinkLauncher.h"
 #include "PageBridge.h"
 #include "Processor.h"
+#include "QueuedXEventPump.h"
 
 #include <JuceHeader.h>
 
@@ -71,6 +72,10 @@ private:
     web::SystemLinkLauncher launcher;
     PageBridge bridge;   // before the browser: the browser's options call into it
     Browser browser;
+    // The standalone's window shows this editor for as long as it is open:
+    // without it a close request that another X call has read off the
+    // display's socket is never dispatched while the window stays idle.
+    x11::QueuedXEventPump queuedXEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

@@ -16,6 +16,7 @@
 
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -155,6 +156,27 @@ int xrunCallback (void* argument)
     return 0;
 }
 
+// Set once the probe's clients are active: a failure from then on closes them
+// before the process exits, so that no callback runs on memory the exit frees.
+Probe* activeProbe = nullptr;
+
+void closeClients (Probe& probe)
+{
+    jack_deactivate (probe.source);
+    jack_deactivate (probe.sink);
+    jack_client_close (probe.source);
+    jack_client_close (probe.sink);
+}
+
+// Seconds of waiting for the server, stretched by TORVEL_TIME_SCALE (a whole
+// number that sanitizer build trees set, as their programs run several times
+// slower); at least the time given.
+double scaledSeconds (double seconds)
+{
+    const char* text = std::getenv ("TORVEL_TIME_SCALE");
+    return seconds * std::max (1, text != nullptr ? std::atoi (text) : 1);
+}
+
 double monotonicSeconds()
 {
     timespec now {};
@@ -165,6 +187,10 @@ double monotonicSeconds()
 [[noreturn]] void fail (const std::string& message)
 {
     std::fprintf (stderr, "jack probe: %s\n", message.c_str());
+
+    if (activeProbe != nullptr)
+        closeClients (*activeProbe);
+
     std::exit (1);
 }
 
@@ -330,6 +356,8 @@ int main (int argc, char** argv)
     if (jack_activate (probe.source) != 0 || jack_activate (probe.sink) != 0)
         fail ("cannot activate the probe's clients");
 
+    activeProbe = &probe;
+
     waitForPorts (probe);
     connectAround (probe);
     std::this_thread::sleep_for (std::chrono::duration<double> (probe.options.settleSeconds));
@@ -341,7 +369,7 @@ int main (int argc, char** argv)
     machine.start (10);
     const auto recordStart = monotonicSeconds();
     probe.recording.store (probe.recordCapacity > 0, std::memory_order_release);
-    const auto deadline = recordStart + probe.options.recordSeconds + 10.0;
+    const auto deadline = recordStart + probe.options.recordSeconds + scaledSeconds (10.0);
 
     while (probe.recordCapacity > 0 && ! probe.recordingDone.load (std::memory_order_acquire))
     {
@@ -354,10 +382,8 @@ int main (int argc, char** argv)
     const auto recordEnd = monotonicSeconds();
     machine.stop();
     const auto dspLoad = jack_cpu_load (probe.sink);
-    jack_deactivate (probe.source);
-    jack_deactivate (probe.sink);
-    jack_client_close (probe.source);
-    jack_client_close (probe.sink);
+    activeProbe = nullptr;
+    closeClients (probe);
 
     printReport (probe, machine, recordStart, recordEnd, dspLoad);
     return 0;

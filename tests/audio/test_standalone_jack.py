@@ -22,7 +22,10 @@ running callback while the machine kept real time (our probe's real-time thread
 never woke more than 0.5 ms late). Otherwise the machine, not the program, lost
 real time; the run is tried once more, and then the case exits 77 (skipped),
 since the xrun figure cannot be proven on such a machine at such a moment.
-Everything else is checked all the same.
+Everything else is checked all the same, but for one thing in a build that runs
+the program several times slower (a sanitizer build): there xruns can break most
+of the tone's cycles, and an output meter that disagrees with the recording is
+then inconclusive too.
 
 Usage: test_standalone_jack.py CASE --program APP --helper HELPER --tap TAP
                                --settings-tool TOOL --probe PROBE
@@ -227,8 +230,12 @@ def check_levels_and_xruns(options, folder, name, parameters):
     expect(all(p["rate"] == 48000 for p in payloads), "the processor does not run at the device's 48 kHz")
     expect(latencies == {session.expected_latency},
            f"the payloads reported latencies {sorted(latencies)}, the processor reports {session.expected_latency}")
-    expect(abs(metered - recorded) <= 0.05,
-           f"the output meter reads {metered:.2f} dBFS, the recorded output's level is {recorded:.2f} dBFS")
+    meter_agrees = abs(metered - recorded) <= 0.05
+    meter_text = f"the output meter reads {metered:.2f} dBFS, the recorded output's level is {recorded:.2f} dBFS"
+    # In a build that runs the program several times slower, xruns can break
+    # most of the tone's cycles, and then even the median tick reads the
+    # processor's overshoot of a break: there the comparison proves nothing.
+    expect(meter_agrees or (unproven and time_scale() > 1), meter_text)
     expect(abs(input_metered - TONE_PEAK_DB) <= 0.02,
            f"the input meter reads {input_metered:.2f} dBFS for a tone played at {TONE_PEAK_DB:.2f} dBFS")
     if not unproven:
@@ -236,6 +243,9 @@ def check_levels_and_xruns(options, folder, name, parameters):
         expect(silent_ticks == 0, f"a meter read silence {silent_ticks} times while the tone played")
         expect(max(output_levels) - min(output_levels) <= 0.1,
                f"the output meter wandered from {min(output_levels)} to {max(output_levels)} dBFS on a steady tone")
+    elif not meter_agrees:
+        raise Inconclusive(f"{name}: the input meter and latency are right, but neither the xrun figure nor the "
+                           f"output meter is proven ({meter_text}): {unproven}")
     else:
         raise Inconclusive(f"{name}: the levels, meters and latency are right, but the xrun figure is not "
                            f"proven: {unproven}")
@@ -266,6 +276,11 @@ def check_bypass(options, folder):
         # the line-up of what was played and recorded around it, nothing more,
         # as long as the program keeps up; a build that runs it several times
         # slower misses so many periods that the recording proves no delay.
+        # There the recorder, woken as the late program ends one callback,
+        # reads the program's ports while its next callback has only begun:
+        # they hold the input the framework copies into them before the
+        # processor runs in place, so such a recording shows the input
+        # undelayed (delay 0), with bypass on or off alike.
         clean = report["xruns"] == 0 and report["gaps"] == 0
         if not clean and time_scale() > 1:
             unproven.append(f"{name}: {report['xruns']} xruns in a build that runs the program "

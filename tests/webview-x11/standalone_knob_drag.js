@@ -212,7 +212,9 @@ async function main ()
         xdotool ("mousemove", Number (frame.X) + Number (frame.WIDTH) - 22, Number (frame.Y) + 13);
         await sleep (200);
         xdotool ("click", 1);
-        const code = await Promise.race ([exited, sleep (60000 * timeScale).then (() => "still running after " + 60 * timeScale + " s")]);
+        // The time limit's timer must not keep this script alive once the program has quit.
+        const limit = new Promise ((resolve) => setTimeout (resolve, 60000 * timeScale, "still running after " + 60 * timeScale + " s").unref());
+        const code = await Promise.race ([exited, limit]);
         assert.equal (code, 0, "the program quit after its window was closed");
         assert.equal (savedHeat (home), 75, "the processor's heat after the drag");
         console.log ("heat 75 saved, " + changed + " pixels of the heat knob redrawn");

@@ -1,6 +1,6 @@
 // The framework's X declarations (its display singleton and the symbols it
 // loads from libX11) are only visible with its X headers, which this file alone
-// includes: X11's macros stay out of the rest of the installer.
+// includes: X11's macros stay out of the program that uses it.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,7 +10,7 @@
  #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
-namespace vek::app
+namespace torvel::x11
 {
 
 QueuedXEventPump::QueuedXEventPump()
@@ -61,4 +61,4 @@ bool QueuedXEventPump::dispatchQueuedEvents()
    #endif
 }
 
-} // namespace vek::app
+} // namespace torvel::x11

@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-namespace vek::app
+namespace torvel::x11
 {
 
 /** Hands X events that already wait in Xlib's own queue to the framework's X
@@ -15,8 +15,12 @@ namespace vek::app
     queue as a side effect. An event read that way, a window manager's close
     request among them, is then left there until something new arrives on the
     socket, which on an idle window may be never. This timer looks into the
-    queue a few times a frame and lets the framework's own handler dispatch
+    queue about once a frame and lets the framework's own handler dispatch
     what it finds. Where there is no X display it does nothing.
+
+    Every window that can sit idle owns one. Several at once are harmless: each
+    runs on the message thread and only dispatches what waits in the queue, so
+    whichever comes first empties it and the others find nothing.
 */
 class QueuedXEventPump : private juce::Timer
 {
@@ -35,4 +39,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE (QueuedXEventPump)
 };
 
-} // namespace vek::app
+} // namespace torvel::x11
