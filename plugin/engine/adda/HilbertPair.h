@@ -21,7 +21,8 @@ struct HilbertPair
     void design (double fs) noexcept;
     void clear() noexcept;
 
-    /** Runs x through both chains (inline: it runs four times per stereo sample). */
+    /** Runs x through both chains: the plain form, sample by sample, that
+        processFour() is held to. */
     void process (double x, double& realPart, double& quadraturePart) noexcept
     {
         using lanes::Pair;
@@ -36,5 +37,12 @@ struct HilbertPair
         }
         lanes::split (a, realPart, quadraturePart);
     }
+
+    /** process() for n samples through each of four pairs, pair p taking x[p]
+        and giving its {real, quadrature} outputs in xy[p]. It runs section by
+        section over the whole block with the four pairs' sections side by
+        side, so four recursions are in flight and each section's state stays
+        in registers; every value is the one process() gives. */
+    static void processFour (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept;
 };
 } // namespace torvel
