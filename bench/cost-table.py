@@ -55,7 +55,7 @@ def run(cmd):
 
 def inclusive_shares(bench, index, workdir):
     data = os.path.join(workdir, f"case{index}.data")
-    run(["perf", "record", "-q", "-e", "cpu-clock", "-F", "2000", "--call-graph", "dwarf,16384",
+    run(["perf", "record", "-q", "-e", "cpu-clock", "-F", "2000", "--call-graph", "dwarf,65528",
          "-o", data, bench, f"--benchmark_filter=ChainCase/{index}$", "--benchmark_min_time=1"])
     report = run(["perf", "report", "-i", data, "--children", "--stdio", "--sort", "sym", "-g", "none"])
     children = {}

@@ -1,6 +1,7 @@
 #include "ConverterDrive.h"
 
 #include "dsp/Ramps.h"
+#include "lanes/PairConverterDrive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,25 +121,46 @@ void ConverterDrive::process (double* left, double* right, int count) noexcept
     if (crossfade == 0.0 && target == 0.0)
         return;
 
+    // Both channels in the lanes of one vector, over chunks. The channels'
+    // state only moves on samples where the drive is heard at all, so those
+    // samples are gathered first.
     amountTarget = driveAmount;
-    for (int i = 0; i < count; ++i)
+    lanes::PairConverterDrive<lanes::VectorMaths> kernel (*this);
+    constexpr int chunkSize = lanes::PairConverterDrive<lanes::VectorMaths>::chunkSize;
+    for (int start = 0; start < count; start += chunkSize)
     {
-        crossfade = rampToward (crossfade, target, step);
-        amountSmoothed = amountTarget + (amountSmoothed - amountTarget) * amountPole;
-        if (std::abs (amountSmoothed - amountTarget) < 1.0e-12)
-            amountSmoothed = amountTarget;
-        if (amountSmoothed != lastAmount)
+        const int n = std::min (chunkSize, count - start);
+        lanes::Pair wet[chunkSize];
+        double scales[chunkSize];
+        int at[chunkSize], heard = 0;
+        for (int i = start; i < start + n; ++i)
         {
-            lastAmount = amountSmoothed;
-            amountPower = amountSmoothed > 0.0 ? std::pow (amountSmoothed, 0.55) : 0.0;
+            crossfade = rampToward (crossfade, target, step);
+            amountSmoothed = amountTarget + (amountSmoothed - amountTarget) * amountPole;
+            if (std::abs (amountSmoothed - amountTarget) < 1.0e-12)
+                amountSmoothed = amountTarget;
+            if (amountSmoothed != lastAmount)
+            {
+                lastAmount = amountSmoothed;
+                amountPower = amountSmoothed > 0.0 ? std::pow (amountSmoothed, 0.55) : 0.0;
+            }
+
+            const double scale = crossfade * amountPower;
+            if (scale > 0.0)
+            {
+                at[heard] = i;
+                scales[heard] = scale;
+                wet[heard++] = lanes::pairOf (left[i], right[i]);
+            }
         }
 
-        const double scale = crossfade * amountPower;
-        if (scale > 0.0)
+        kernel.process (wet, heard);
+        for (int k = 0; k < heard; ++k)
         {
-            left[i] += scale * processSample (channels[0], left[i]);
-            right[i] += scale * processSample (channels[1], right[i]);
+            left[at[k]] += scales[k] * lanes::leftOf (wet[k]);
+            right[at[k]] += scales[k] * lanes::rightOf (wet[k]);
         }
     }
+    kernel.storeTo (*this);
 }
 } // namespace torvel

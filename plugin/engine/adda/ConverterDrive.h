@@ -51,7 +51,9 @@ struct ConverterDrive
 
     void process (double* left, double* right, int count) noexcept;
 
-private:
+    /** One channel's wet sample, the plain formula; process() runs both
+        channels at once through lanes::PairConverterDrive, which computes the
+        same formula in the two lanes of a vector. */
     double processSample (Channel&, double x) noexcept;
 };
 } // namespace torvel

@@ -17,15 +17,47 @@ void HilbertPair::design (double fs) noexcept
 {
     for (int i = 0; i < sections; ++i)
     {
-        coefficientX[i] = (polesX[i] - 2.0 * fs) / (polesX[i] + 2.0 * fs);
-        coefficientY[i] = (polesY[i] - 2.0 * fs) / (polesY[i] + 2.0 * fs);
+        coefficient[i][0] = (polesX[i] - 2.0 * fs) / (polesX[i] + 2.0 * fs);
+        coefficient[i][1] = (polesY[i] - 2.0 * fs) / (polesY[i] + 2.0 * fs);
     }
 }
 
 void HilbertPair::clear() noexcept
 {
     for (int i = 0; i < sections; ++i)
-        inX[i] = outX[i] = inY[i] = outY[i] = 0.0;
+        in[i][0] = in[i][1] = out[i][0] = out[i][1] = 0.0;
 }
 
+void HilbertPair::processFour (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept
+{
+    using lanes::Pair;
+    for (int p = 0; p < 4; ++p)
+        for (int k = 0; k < n; ++k)
+            xy[p][k] = Pair (x[p][k]);
+
+    for (int i = 0; i < sections; ++i)
+    {
+        Pair coefficients[4], last[4], previous[4];
+        for (int p = 0; p < 4; ++p)
+        {
+            coefficients[p] = Pair::load_aligned (pairs[p]->coefficient[i]);
+            last[p] = Pair::load_aligned (pairs[p]->in[i]);
+            previous[p] = Pair::load_aligned (pairs[p]->out[i]);
+        }
+        for (int k = 0; k < n; ++k)
+            for (int p = 0; p < 4; ++p)
+            {
+                const Pair a = xy[p][k];
+                const Pair y = lanes::flushed (coefficients[p] * (a - previous[p]) + last[p]);
+                last[p] = a;
+                previous[p] = y;
+                xy[p][k] = y;
+            }
+        for (int p = 0; p < 4; ++p)
+        {
+            last[p].store_aligned (pairs[p]->in[i]);
+            previous[p].store_aligned (pairs[p]->out[i]);
+        }
+    }
+}
 } // namespace torvel

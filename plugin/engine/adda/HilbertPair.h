@@ -1,44 +1,48 @@
 #pragma once
 
-#include <cmath>
+#include "lanes/Pair.h"
 
 namespace torvel
 {
 /** Two chains of six first-order allpasses whose outputs stay about 90 degrees
     apart over the audio band: sqrt(X^2 + Y^2) is the instantaneous amplitude
-    of the input, with no ripple on a steady tone. */
+    of the input, with no ripple on a steady tone. Both chains take the same
+    input, so they run side by side in the two lanes of a vector (X in lane 0,
+    Y in lane 1), each lane the scalar section formula. */
 struct HilbertPair
 {
     static constexpr int sections = 6;
 
-    double coefficientX[sections] {}, coefficientY[sections] {};
-    double inX[sections] {}, outX[sections] {}, inY[sections] {}, outY[sections] {};
+    /** Per section, {X, Y}: coefficient, last input and last output. */
+    alignas (16) double coefficient[sections][2] {};
+    alignas (16) double in[sections][2] {}, out[sections][2] {};
 
     /** Section coefficients (p - 2 fs) / (p + 2 fs) of the fixed pole sets. */
     void design (double fs) noexcept;
     void clear() noexcept;
 
-    /** Runs x through both chains (inline: it runs four times per stereo sample). */
+    /** Runs x through both chains: the plain form, sample by sample, that
+        processFour() is held to. */
     void process (double x, double& realPart, double& quadraturePart) noexcept
     {
-        double a = x, b = x;
+        using lanes::Pair;
+        Pair a (x);
         for (int i = 0; i < sections; ++i)
         {
-            const double ya = flush (coefficientX[i] * (a - outX[i]) + inX[i]);
-            inX[i] = a;
-            outX[i] = ya;
-            a = ya;
-
-            const double yb = flush (coefficientY[i] * (b - outY[i]) + inY[i]);
-            inY[i] = b;
-            outY[i] = yb;
-            b = yb;
+            const Pair y = lanes::flushed (Pair::load_aligned (coefficient[i]) * (a - Pair::load_aligned (out[i]))
+                                           + Pair::load_aligned (in[i]));
+            a.store_aligned (in[i]);
+            y.store_aligned (out[i]);
+            a = y;
         }
-        realPart = a;
-        quadraturePart = b;
+        lanes::split (a, realPart, quadraturePart);
     }
 
-private:
-    static double flush (double v) noexcept { return std::abs (v) < 1.0e-30 ? 0.0 : v; }
+    /** process() for n samples through each of four pairs, pair p taking x[p]
+        and giving its {real, quadrature} outputs in xy[p]. It runs section by
+        section over the whole block with the four pairs' sections side by
+        side, so four recursions are in flight and each section's state stays
+        in registers; every value is the one process() gives. */
+    static void processFour (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept;
 };
 } // namespace torvel

@@ -145,20 +145,16 @@ double SlamChannel::elopBallistics (double g, double active, const SlamConstants
     return (std::max (fastReduction, memory) + soft) * active;
 }
 
-void SlamChannel::detectFet (double u, double lowBand, double& e, double& z) noexcept
+void SlamChannel::detectFet (const lanes::Pair& lowPairOutput, const lanes::Pair& highPairOutput, double lowBand, double& e, double& z) noexcept
 {
     const double highScale = 1.0 - 0.5 * lowBand;
     const double p = previousOutput;
     const double pLow = feedbackLowPass.process (p);
     z = std::abs (pLow + (p - pLow) * highScale);
 
-    const double low = detectorLowPass.process (u);
-    double xa, ya, xb, yb;
-    lowPair.process (low, xa, ya);
-    highPair.process (u - low, xb, yb);
     const double high = highGain * highScale;
-    const double x = xa * lowGain + xb * high;
-    const double y = ya * lowGain + yb * high;
+    const double x = lanes::leftOf (lowPairOutput) * lowGain + lanes::leftOf (highPairOutput) * high;
+    const double y = lanes::rightOf (lowPairOutput) * lowGain + lanes::rightOf (highPairOutput) * high;
     e = std::sqrt (x * x + y * y);
 }
 

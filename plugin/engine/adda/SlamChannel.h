@@ -101,8 +101,19 @@ struct SlamChannel
     /** The ratio of "AUTO HF" for a 3 kHz power share q. */
     static double autoHfRatio (double q) noexcept;
 
-    /** Feedback level z of the previous output and quadrature level e of u. */
-    void detectFet (double u, double lowBand, double& e, double& z) noexcept;
+    /** The FET detector's band split of its input u: the low band and the
+        rest, which its low and high quadrature pairs take. Nothing fed back
+        reaches them (nor the pairs), so they may run ahead of the rest. */
+    void splitBands (double u, double& low, double& high) noexcept
+    {
+        low = detectorLowPass.process (u);
+        high = u - low;
+    }
+
+    /** Feedback level z of the previous output and quadrature level e of the
+        same sample's quadrature pairs' outputs (low and high band), weighted
+        by the gains in force. */
+    void detectFet (const lanes::Pair& lowPairOutput, const lanes::Pair& highPairOutput, double lowBand, double& e, double& z) noexcept;
 
     /** FET gain computer (from the excesses of the quadrature and feedback
         levels), gain stage, harmonics, the two clippers and the output

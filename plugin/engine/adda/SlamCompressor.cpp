@@ -148,87 +148,127 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
     lanes::PairSlamSaturation<lanes::VectorMaths> outputSaturation (left.outputSaturation, right.outputSaturation);
 
     double elopMax = 0.0, fetMax = 0.0, elopSumLeft = 0.0, elopSumRight = 0.0;
-    for (int i = 0; i < count; ++i)
+    constexpr int chunkSize = 64;
+    for (int start = 0; start < count; start += chunkSize)
     {
-        advanceControls();
-        const double inLeft = leftSamples[i], inRight = rightSamples[i];
-
-        double dLeft, dRight;
-        const double alignedLeft = left.alignInput (inLeft, dLeft);
-        const double alignedRight = right.alignInput (inRight, dRight);
-        const auto saturated = inputSaturation.process (pairOf (dLeft, dRight));
-        const double vLeft = alignedLeft + lanes::leftOf (saturated);
-        const double vRight = alignedRight + lanes::rightOf (saturated);
-        left.detectPower (vLeft, sideChain, autoHf, constants);
-        right.detectPower (vRight, sideChain, autoHf, constants);
-
-        double powerLeft = left.power, powerRight = right.power;
-        double qLeft = left.hfRatio, qRight = right.hfRatio;
-        if (link)
+        // The input alignment and saturation for the whole chunk first: nothing
+        // fed back reaches them, and the saturation's curves then run side by side.
+        const int n = std::min (chunkSize, count - start);
+        lanes::Pair aligned[chunkSize], saturated[chunkSize];
+        for (int k = 0; k < n; ++k)
         {
-            // The HF share is weighted by each side's own power, before both
-            // powers become their mean.
-            const double mean = (powerLeft + powerRight) * 0.5;
-            const double q = mean > 1.0e-20 ? (qLeft * powerLeft + qRight * powerRight) / (powerLeft + powerRight) : 0.0;
-            powerLeft = powerRight = mean;
-            qLeft = qRight = q;
+            double dLeft, dRight;
+            const double alignedLeft = left.alignInput (leftSamples[start + k], dLeft);
+            const double alignedRight = right.alignInput (rightSamples[start + k], dRight);
+            aligned[k] = pairOf (alignedLeft, alignedRight);
+            saturated[k] = pairOf (dLeft, dRight);
+        }
+        inputSaturation.process (saturated, n);
+
+        // Then the controls, the opto half and the FET detector's band split
+        // and quadrature pairs for the whole chunk: none of them takes
+        // anything fed back either. Only the FET's own loop (gain, clippers,
+        // output saturation, back to its detector) is left for the last pass,
+        // sample by sample.
+        FetControls controls[chunkSize];
+        double mix[chunkSize], fetInputLeft[chunkSize], fetInputRight[chunkSize];
+        double lowLeft[chunkSize], highLeft[chunkSize], lowRight[chunkSize], highRight[chunkSize];
+        for (int k = 0; k < n; ++k)
+        {
+            advanceControls();
+            const double vLeft = lanes::leftOf (aligned[k]) + lanes::leftOf (saturated[k]);
+            const double vRight = lanes::rightOf (aligned[k]) + lanes::rightOf (saturated[k]);
+            left.detectPower (vLeft, sideChain, autoHf, constants);
+            right.detectPower (vRight, sideChain, autoHf, constants);
+
+            double powerLeft = left.power, powerRight = right.power;
+            double qLeft = left.hfRatio, qRight = right.hfRatio;
+            if (link)
+            {
+                // The HF share is weighted by each side's own power, before both
+                // powers become their mean.
+                const double mean = (powerLeft + powerRight) * 0.5;
+                const double q = mean > 1.0e-20 ? (qLeft * powerLeft + qRight * powerRight) / (powerLeft + powerRight) : 0.0;
+                powerLeft = powerRight = mean;
+                qLeft = qRight = q;
+            }
+
+            // Linked, both channels see one power and one share: one logarithm.
+            const double elopThreshold = elopThresholdDb.value;
+            const double targetLeft = SlamChannel::elopTarget (powerLeft, qLeft, ratio, elopThreshold, elopThresholdPower);
+            const double targetRight = link ? targetLeft : SlamChannel::elopTarget (powerRight, qRight, ratio, elopThreshold, elopThresholdPower);
+            const double gLeft = left.elopBallistics (targetLeft, elopActive.value, constants);
+            const double gRight = right.elopBallistics (targetRight, elopActive.value, constants);
+            elopSumLeft += gLeft;
+            elopSumRight += gRight;
+            elopMax = std::max ({ elopMax, gLeft, gRight });
+
+            const double makeUp = outputGain.value;
+            fetInputLeft[k] = vLeft * (gLeft > 1.0e-9 ? std::exp (-gLeft * 0.11512925464970228) : 1.0) * makeUp;
+            fetInputRight[k] = vRight * (gRight > 1.0e-9 ? std::exp (-gRight * 0.11512925464970228) : 1.0) * makeUp;
+            left.splitBands (fetInputLeft[k], lowLeft[k], highLeft[k]);
+            right.splitBands (fetInputRight[k], lowRight[k], highRight[k]);
+
+            FetControls& c = controls[k];
+            c = fet;
+            c.active = fetActive.value;
+            c.clipFlag = clipFlag.value;
+            c.lowBand = lowBand.value;
+            c.amount = amount.value;
+            c.thresholdDb = fetThresholdDb.value;
+            c.threshold = fetThresholdLinear;
+            c.inverseThreshold = fetThresholdInverse;
+            mix[k] = on.value;
         }
 
-        // Linked, both channels see one power and one share: one logarithm.
-        const double elopThreshold = elopThresholdDb.value;
-        const double targetLeft = SlamChannel::elopTarget (powerLeft, qLeft, ratio, elopThreshold, elopThresholdPower);
-        const double targetRight = link ? targetLeft : SlamChannel::elopTarget (powerRight, qRight, ratio, elopThreshold, elopThresholdPower);
-        const double gLeft = left.elopBallistics (targetLeft, elopActive.value, constants);
-        const double gRight = right.elopBallistics (targetRight, elopActive.value, constants);
-        elopSumLeft += gLeft;
-        elopSumRight += gRight;
-        elopMax = std::max ({ elopMax, gLeft, gRight });
+        // The four quadrature pairs (low and high band of each channel) side by side.
+        lanes::Pair quadrature[4][chunkSize];
+        HilbertPair* const pairs[4] { &left.lowPair, &left.highPair, &right.lowPair, &right.highPair };
+        const double* const bands[4] { lowLeft, highLeft, lowRight, highRight };
+        lanes::Pair* const outputs[4] { quadrature[0], quadrature[1], quadrature[2], quadrature[3] };
+        HilbertPair::processFour (pairs, bands, outputs, n);
 
-        const double makeUp = outputGain.value;
-        const double uLeft = vLeft * (gLeft > 1.0e-9 ? std::exp (-gLeft * 0.11512925464970228) : 1.0) * makeUp;
-        const double uRight = vRight * (gRight > 1.0e-9 ? std::exp (-gRight * 0.11512925464970228) : 1.0) * makeUp;
-
-        double eLeft, zLeft, eRight, zRight;
-        left.detectFet (uLeft, lowBand.value, eLeft, zLeft);
-        right.detectFet (uRight, lowBand.value, eRight, zRight);
-        fet.active = fetActive.value;
-        fet.clipFlag = clipFlag.value;
-        fet.lowBand = lowBand.value;
-        fet.amount = amount.value;
-        fet.thresholdDb = fetThresholdDb.value;
-        fet.threshold = fetThresholdLinear;
-        fet.inverseThreshold = fetThresholdInverse;
-
-        double overELeft = 0.0, overZLeft = 0.0, overERight = 0.0, overZRight = 0.0;
-        if (fet.clipRelease)
+        for (int k = 0; k < n; ++k)
         {
-            // "CLIP" replaces the release: the detectors drive nothing.
-        }
-        else if (link)
-        {
-            // Both channels take the larger levels.
-            overELeft = overERight = SlamChannel::fetExcess (std::max (eLeft, eRight), fet.threshold, fet.thresholdDb);
-            overZLeft = overZRight = SlamChannel::fetExcess (std::max (zLeft, zRight), fet.threshold, fet.thresholdDb);
-        }
-        else
-        {
-            overELeft = SlamChannel::fetExcess (eLeft, fet.threshold, fet.thresholdDb);
-            overZLeft = SlamChannel::fetExcess (zLeft, fet.threshold, fet.thresholdDb);
-            overERight = SlamChannel::fetExcess (eRight, fet.threshold, fet.thresholdDb);
-            overZRight = SlamChannel::fetExcess (zRight, fet.threshold, fet.thresholdDb);
-        }
+            const int i = start + k;
+            const FetControls& c = controls[k];
+            const double inLeft = leftSamples[i], inRight = rightSamples[i];
+            const double uLeft = fetInputLeft[k], uRight = fetInputRight[k];
+            double eLeft, zLeft, eRight, zRight;
+            left.detectFet (quadrature[0][k], quadrature[1][k], c.lowBand, eLeft, zLeft);
+            right.detectFet (quadrature[2][k], quadrature[3][k], c.lowBand, eRight, zRight);
 
-        double reductionLeft, reductionRight, sLeft, sRight;
-        const double yLeft = left.finish (uLeft, overELeft, overZLeft, fet, constants, reductionLeft, sLeft);
-        const double yRight = right.finish (uRight, overERight, overZRight, fet, constants, reductionRight, sRight);
-        const auto residuals = outputSaturation.process (pairOf (sLeft, sRight));
-        const double oLeft = left.output (yLeft, lanes::leftOf (residuals));
-        const double oRight = right.output (yRight, lanes::rightOf (residuals));
-        const double ddLeft = left.dry.process (inLeft);
-        leftSamples[i] = ddLeft + on.value * (oLeft - ddLeft);
-        const double ddRight = right.dry.process (inRight);
-        rightSamples[i] = ddRight + on.value * (oRight - ddRight);
-        fetMax = std::max ({ fetMax, reductionLeft, reductionRight });
+            double overELeft = 0.0, overZLeft = 0.0, overERight = 0.0, overZRight = 0.0;
+            if (c.clipRelease)
+            {
+                // "CLIP" replaces the release: the detectors drive nothing.
+            }
+            else if (link)
+            {
+                // Both channels take the larger levels.
+                overELeft = overERight = SlamChannel::fetExcess (std::max (eLeft, eRight), c.threshold, c.thresholdDb);
+                overZLeft = overZRight = SlamChannel::fetExcess (std::max (zLeft, zRight), c.threshold, c.thresholdDb);
+            }
+            else
+            {
+                overELeft = SlamChannel::fetExcess (eLeft, c.threshold, c.thresholdDb);
+                overZLeft = SlamChannel::fetExcess (zLeft, c.threshold, c.thresholdDb);
+                overERight = SlamChannel::fetExcess (eRight, c.threshold, c.thresholdDb);
+                overZRight = SlamChannel::fetExcess (zRight, c.threshold, c.thresholdDb);
+            }
+
+            double reductionLeft, reductionRight, sLeft, sRight;
+            const double yLeft = left.finish (uLeft, overELeft, overZLeft, c, constants, reductionLeft, sLeft);
+            const double yRight = right.finish (uRight, overERight, overZRight, c, constants, reductionRight, sRight);
+            const auto residuals = outputSaturation.process (pairOf (sLeft, sRight));
+            const double oLeft = left.output (yLeft, lanes::leftOf (residuals));
+            const double oRight = right.output (yRight, lanes::rightOf (residuals));
+            const double ddLeft = left.dry.process (inLeft);
+            leftSamples[i] = ddLeft + mix[k] * (oLeft - ddLeft);
+            const double ddRight = right.dry.process (inRight);
+            rightSamples[i] = ddRight + mix[k] * (oRight - ddRight);
+            fetMax = std::max ({ fetMax, reductionLeft, reductionRight });
+        }
     }
     inputSaturation.storeTo (left.inputSaturation, right.inputSaturation);
     outputSaturation.storeTo (left.outputSaturation, right.outputSaturation);

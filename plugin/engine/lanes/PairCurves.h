@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LnCoshBlock.h"
 #include "Pair.h"
 #include "stages/BiasedTanh.h"
 #include "stages/ClipCurve.h"
@@ -15,7 +16,17 @@ struct VectorMaths
     static Pair exp (const Pair& x) noexcept { return xsimd::exp (x); }
     static Pair log1p (const Pair& x) noexcept { return xsimd::log1p (x); }
     static Pair tanh (const Pair& x) noexcept { return xsimd::tanh (x); }
+
+    /** lnCosh() over n pairs, as wide as the processor allows; out may be x. */
+    static void lnCoshBlock (const Pair* x, Pair* out, int n) noexcept
+    {
+        bestLnCosh() (reinterpret_cast<const double*> (x), reinterpret_cast<double*> (out), 2 * n);
+    }
 };
+
+/** Whether Maths has lnCoshBlock(), ln cosh over a stretch of pairs at once. */
+template <typename Maths>
+constexpr bool hasLnCoshBlock = requires (const Pair* x, Pair* y) { Maths::lnCoshBlock (x, y, 1); };
 
 /** ln cosh x without overflow, |x| + ln (1 + e^(-2|x|)) - ln 2, with Maths. */
 template <typename Maths>
@@ -33,7 +44,7 @@ struct PairBiasedTanh
     Pair b, tanhB, A, lnCoshB;
 
     explicit PairBiasedTanh (const BiasedTanh& curve) noexcept
-        : b (curve.b), tanhB (curve.tanhB), A (curve.A), lnCoshB (lnCosh<Maths> (Pair (curve.b)))
+        : b (curve.b), tanhB (curve.tanhB), A (curve.A), lnCoshB (lnCoshOf (b))
     {
     }
 
@@ -46,6 +57,40 @@ struct PairBiasedTanh
     Pair antiderivative (const Pair& v) const noexcept
     {
         return A * (lnCosh<Maths> (v + b) - lnCoshB - tanhB * v) - Pair (0.5) * v * v;
+    }
+
+    /** antiderivative() of n pairs, with the ln cosh of all of them in one
+        call where Maths has a block form of it. */
+    void antiderivatives (const Pair* v, Pair* F, int n) const noexcept
+    {
+        if constexpr (hasLnCoshBlock<Maths>)
+        {
+            for (int i = 0; i < n; ++i)
+                F[i] = v[i] + b;
+            Maths::lnCoshBlock (F, F, n);
+            for (int i = 0; i < n; ++i)
+                F[i] = A * (F[i] - lnCoshB - tanhB * v[i]) - Pair (0.5) * v[i] * v[i];
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+                F[i] = antiderivative (v[i]);
+        }
+    }
+
+private:
+    /** ln cosh b as the curve's samples get it, so that the antiderivative
+        is exactly 0 at 0. */
+    static Pair lnCoshOf (const Pair& x) noexcept
+    {
+        if constexpr (hasLnCoshBlock<Maths>)
+        {
+            Pair y;
+            Maths::lnCoshBlock (&x, &y, 1);
+            return y;
+        }
+        else
+            return lnCosh<Maths> (x);
     }
 };
 

@@ -3,6 +3,8 @@
 #include "PairCurves.h"
 #include "adda/SlamSaturation.h"
 
+#include <algorithm>
+
 namespace torvel::lanes
 {
 /** Two SlamSaturations (the two channels of the compressor) in the lanes of a
@@ -33,13 +35,57 @@ struct PairSlamSaturation
     Pair residualIntegral (const Pair& x) const noexcept
     {
         const Pair u = Pair (drive) * x;
-        return ((lnCosh<Maths> (u + bias) - logCoshBias - u * tanhBias) * slopeScale - u * u * Pair (0.5))
-               / Pair (drive * drive);
+        return integralFrom (lnCosh<Maths> (u + bias), u);
     }
 
-    Pair process (const Pair& d) noexcept
+    Pair process (const Pair& d) noexcept { return antialias (d, residualIntegral (d)); }
+
+    /** process() over n pairs in place, with the ln cosh of all of them in
+        one call where Maths has a block form of it: the saturation on the
+        compressor's input, which nothing fed back reaches. */
+    void process (Pair* d, int n) noexcept
     {
-        const Pair f = residualIntegral (d);
+        constexpr int most = 64;
+        Pair f[most];
+        for (int start = 0; start < n; start += most)
+        {
+            const int count = std::min (most, n - start);
+            Pair* x = d + start;
+            if constexpr (hasLnCoshBlock<Maths>)
+            {
+                for (int i = 0; i < count; ++i)
+                    f[i] = Pair (drive) * x[i] + bias;
+                Maths::lnCoshBlock (f, f, count);
+                for (int i = 0; i < count; ++i)
+                    f[i] = integralFrom (f[i], Pair (drive) * x[i]);
+            }
+            else
+            {
+                for (int i = 0; i < count; ++i)
+                    f[i] = residualIntegral (x[i]);
+            }
+            for (int i = 0; i < count; ++i)
+                x[i] = antialias (x[i], f[i]);
+        }
+    }
+
+    void storeTo (SlamSaturation& l, SlamSaturation& r) const noexcept
+    {
+        split (x1, l.x1, r.x1);
+        split (f1, l.f1, r.f1);
+    }
+
+private:
+    /** The residual's integral at u = drive x, from ln cosh (u + b). */
+    Pair integralFrom (const Pair& lnCoshShifted, const Pair& u) const noexcept
+    {
+        return ((lnCoshShifted - logCoshBias - u * tanhBias) * slopeScale - u * u * Pair (0.5)) / Pair (drive * drive);
+    }
+
+    /** The divided difference of the integral f at d, or the residual at the
+        midpoint where the step is too small to divide by. */
+    Pair antialias (const Pair& d, const Pair& f) noexcept
+    {
         const Pair dv = d - x1;
         const PairMask apart = xsimd::abs (dv) > Pair (1.0e-5);
         Pair y = (f - f1) / dv;
@@ -48,12 +94,6 @@ struct PairSlamSaturation
         x1 = d;
         f1 = flushed (f);
         return y;
-    }
-
-    void storeTo (SlamSaturation& l, SlamSaturation& r) const noexcept
-    {
-        split (x1, l.x1, r.x1);
-        split (f1, l.f1, r.f1);
     }
 };
 } // namespace torvel::lanes

@@ -17,8 +17,11 @@ namespace torvel
     beginSample() and processSample (channel, input[, allpassedDry]), the wet
     sample. Bond, halo and preamp also derive from DryPathAllpass and give
     dryAllpassHz. A stage may also name a PairKernel, made from the stage for
-    one block, whose process (x, a) gives both channels' wet samples of the
-    Stereo route at once, and storeTo (stage) hands the state back. Each
+    one block, which gives both channels' wet samples of the Stereo route at
+    once: recordControls (i) takes the glide's derived values for sample i of
+    a chunk of at most chunkSize, process (x, a, wet, n) runs the chunk (and
+    the stage's beginSample() for each sample), and storeTo (stage) hands the
+    state back. Each
     stage's source file instantiates its frame, so its kernel is compiled
     into the sample loop. */
 template <typename Stage>
@@ -47,7 +50,15 @@ private:
 
     /** Advances the crossfade and the amount glide (with its derived values)
         by one sample, runs the stage's beginSample() and returns the crossfade. */
-    double advanceControls() noexcept;
+    double advanceControls() noexcept
+    {
+        const double c = advanceGlides();
+        static_cast<Stage&> (*this).beginSample();
+        return c;
+    }
+
+    /** advanceControls() without the stage's beginSample(). */
+    double advanceGlides() noexcept;
 
     /** The Stereo route of a stage with a PairKernel: the sample loop with both
         channels in the lanes of one vector, dry delay and allpass included.
@@ -137,7 +148,7 @@ void ColourStage<Stage>::process (double* left, double* right, int count) noexce
 }
 
 template <typename Stage>
-double ColourStage<Stage>::advanceControls() noexcept
+double ColourStage<Stage>::advanceGlides() noexcept
 {
     auto& s = static_cast<Stage&> (*this);
     s.crossfade = rampToward (s.crossfade, s.crossfadeTarget, s.crossfadeStep);
@@ -150,7 +161,6 @@ double ColourStage<Stage>::advanceControls() noexcept
         s.lastAmount = s.amountSmoothed;
         s.updateDerived (s.amountSmoothed);
     }
-    s.beginSample();
     return s.crossfade;
 }
 } // namespace torvel

@@ -3,6 +3,8 @@
 #include "ColourStage.h"
 #include "lanes/PairFilters.h"
 
+#include <algorithm>
+
 namespace torvel
 {
 template <typename Stage>
@@ -16,15 +18,33 @@ void ColourStage<Stage>::runPairs (double* left, double* right, int count) noexc
     lanes::PairDelay<8> dry (s.dryLeft, s.dryRight);
     lanes::PairBiquad allpass (s.allpassLeft, s.allpassRight);
 
-    for (int i = 0; i < count; ++i)
+    constexpr int chunkSize = Stage::PairKernel::chunkSize;
+    for (int start = 0; start < count; start += chunkSize)
     {
-        const Pair c (advanceControls());
-        const Pair x = lanes::pairOf (left[i], right[i]);
-        const Pair d = dry.process (x);
-        const Pair a = allpass.process (d);
-        s.mixRecord[(size_t) i] = lanes::leftOf (c);
-        const Pair y = d + c * (a - d) + c * kernel.process (x, a);
-        lanes::split (y, left[i], right[i]);
+        const int n = std::min (chunkSize, count - start);
+        double* chunkLeft = left + start;
+        double* chunkRight = right + start;
+        Pair x[chunkSize], d[chunkSize], a[chunkSize], wet[chunkSize];
+        double c[chunkSize];
+
+        for (int i = 0; i < n; ++i)
+        {
+            c[i] = advanceGlides();
+            kernel.recordControls (i);
+            x[i] = lanes::pairOf (chunkLeft[i], chunkRight[i]);
+            d[i] = dry.process (x[i]);
+            a[i] = allpass.process (d[i]);
+            s.mixRecord[(size_t) (start + i)] = c[i];
+        }
+
+        kernel.process (x, a, wet, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const Pair crossfade (c[i]);
+            const Pair y = d[i] + crossfade * (a[i] - d[i]) + crossfade * wet[i];
+            lanes::split (y, chunkLeft[i], chunkRight[i]);
+        }
     }
 
     kernel.storeTo (s);

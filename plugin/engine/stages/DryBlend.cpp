@@ -1,4 +1,5 @@
 #include "DryBlend.h"
+#include "lanes/PairFilters.h"
 
 #include <algorithm>
 
@@ -55,29 +56,31 @@ void DryBlend::process (double* left, double* right, int count, const ColourChai
 
 void DryBlend::matchChain (int count, const ColourChain& chain) noexcept
 {
-    // One pass per sample keeps the six filter recursions overlapping.
+    // Both channels in the two lanes of a vector, one pass per sample, which
+    // keeps the filter recursions overlapping.
+    using lanes::Pair;
     const bool aligned = chainAlign[0].delay != 0;
     const double* mixes[3] = { chain.bond.mixRecord.data(), chain.halo.mixRecord.data(), chain.preamp.mixRecord.data() };
+    lanes::PairDelay<32> align (chainAlign[0], chainAlign[1]);
+    lanes::PairBiquad allpasses[3] = { { dryAllpass[0], dryAllpass[3] },
+                                       { dryAllpass[1], dryAllpass[4] },
+                                       { dryAllpass[2], dryAllpass[5] } };
 
     for (int i = 0; i < count; ++i)
     {
-        double l = dryLeft[(size_t) i];
-        double r = dryRight[(size_t) i];
+        Pair x = lanes::pairOf (dryLeft[(size_t) i], dryRight[(size_t) i]);
         if (aligned)
-        {
-            l = chainAlign[0].process (l);
-            r = chainAlign[1].process (r);
-        }
+            x = align.process (x);
 
         for (size_t pass = 0; pass < 3; ++pass)
-        {
-            const double m = mixes[pass][i];
-            l += (dryAllpass[pass].process (l) - l) * m;
-            r += (dryAllpass[3 + pass].process (r) - r) * m;
-        }
+            x = x + (allpasses[pass].process (x) - x) * Pair (mixes[pass][i]);
 
-        dryLeft[(size_t) i] = l;
-        dryRight[(size_t) i] = r;
+        lanes::split (x, dryLeft[(size_t) i], dryRight[(size_t) i]);
     }
+
+    if (aligned)
+        align.storeTo (chainAlign[0], chainAlign[1]);
+    for (size_t pass = 0; pass < 3; ++pass)
+        allpasses[pass].storeTo (dryAllpass[pass], dryAllpass[3 + pass]);
 }
 } // namespace torvel

@@ -1,4 +1,5 @@
 #include "DryPathAllpass.h"
+#include "lanes/PairFilters.h"
 
 namespace torvel
 {
@@ -13,11 +14,13 @@ void DryPathAllpass::prepareDryPath (double frequencyHz, double runningRateHz) n
 
 void DryPathAllpass::runIdle (const double* left, const double* right, int count) noexcept
 {
+    // Both channels in the two lanes of a vector.
+    lanes::PairBiquad allpass (allpassLeft, allpassRight);
     for (int i = 0; i < count; ++i)
     {
-        allpassLeft.process (left[i]);
-        allpassRight.process (right[i]);
+        allpass.process (lanes::pairOf (left[i], right[i]));
         mixRecord[(size_t) i] = 0.0;
     }
+    allpass.storeTo (allpassLeft, allpassRight);
 }
 } // namespace torvel

@@ -6,6 +6,8 @@
 #include "lanes/PairCurves.h"
 #include "lanes/PairFilters.h"
 
+#include <algorithm>
+
 namespace torvel::lanes
 {
 /** The preamp's wet kernel with the left channel in lane 0 and the right in
@@ -44,48 +46,62 @@ struct PreampPair
     {
     }
 
-    /** The wet samples of both channels; the stage's beginSample() has run. */
-    Pair process (const Pair& input, const Pair& allpassedDry) noexcept
+    /** The most samples process() takes at once. */
+    static constexpr int chunkSize = 128;
+
+    /** Records the stage's drive for sample i of the next chunk, after the
+        frame's glide has updated it for that sample. */
+    void recordControls (int i) noexcept
     {
-        auto& s = stage;
-        Pair d = Pair (s.drive) * input;
+        drive[i] = stage.drive;
+        inverseDrive[i] = stage.inverseDrive;
+    }
 
-        if (s.smooth)
+    /** The wet samples of both channels for n <= chunkSize samples, whose
+        drives recordControls() has taken; runs the stage's beginSample() for
+        each sample. The formula is processSample()'s, computed in passes over
+        stretches of the chunk: the two antialiased curves (the costly part,
+        with nothing carried from one sample to the next but the last
+        argument) each in a pass of its own, so that the processor overlaps
+        neighbouring samples' curves. The two cores' feedback loops are each a
+        long chain from one sample to the next, so the input side of one
+        stretch runs in the same loop as the output side of the stretch
+        before, and the two chains overlap. */
+    void process (const Pair* input, const Pair* allpassedDry, Pair* wet, int n) noexcept
+    {
+        Pair low[chunkSize], high[chunkSize], curve[chunkSize];
+        Bands bands { low, high, curve };
+
+        for (int start = 0; start < n; start += stretch)
         {
-            const Pair level = xsimd::abs (d);
-            const Pair pole = xsimd::select (envelope < level, Pair (s.followerAttack), Pair (s.followerRelease));
-            envelope = flushed (level + (envelope - level) * pole);
-            const Pair threshold (0.7 * s.clipLevel);
-            const Pair target = xsimd::select (envelope > threshold, ((envelope - threshold) * Pair (0.3) + threshold) / envelope, Pair (1.0));
-            transientGain1 = transientGain1 + (target - transientGain1) * Pair (s.transientSmoother);
-            transientGain2 = transientGain2 + (transientGain1 - transientGain2) * Pair (s.transientSmoother);
-            d = d * transientGain2;
+            const int count = std::min (stretch, n - start);
+            if (start == 0)
+                for (int i = 0; i < count; ++i)
+                    inputSide (bands, input, i);
+            else
+                for (int k = 0; k < stretch; ++k)
+                {
+                    if (k < count)
+                        inputSide (bands, input, start + k);
+                    outputSide (bands, start - stretch + k);
+                }
+            middle (bands, start, count);
         }
+        for (int i = (n - 1) / stretch * stretch; i < n; ++i)
+            outputSide (bands, i);
 
-        d = d + inputCore.process (d);
-
-        const Pair low = lowB.process (lowA.process (d));
-        const Pair high = highB.process (highA.process (d));
-
-        const Pair saturationDrive (s.voiceRow.saturationDrive);
-        Pair v = lowDelay.process (low);
-        v = v + saturation.process (low * saturationDrive, saturationCurve) / saturationDrive;
-
-        const Pair clipLevel (s.clipLevel);
-        const Pair delayed = saturatedDelay.process (v);
-        const Pair q = clipper.process (v / clipLevel, clipCurve);
-        const Pair sum = clipLevel * q + delayed + highDelay.process (high);
-
-        Pair y = sum + outputCore.process (sum);
-        y = bell.process (shelf.process (y));
-
-        const Pair normalised = y * Pair (s.inverseDrive);
-        const Pair inputSquared = input * input, outputSquared = normalised * normalised;
-        s.inputAccumulator += leftOf (inputSquared);
-        s.inputAccumulator += rightOf (inputSquared);
-        s.outputAccumulator += leftOf (outputSquared);
-        s.outputAccumulator += rightOf (outputSquared);
-        return outputHighPass.process (normalised * Pair (s.gainMatchGain) - allpassedDry);
+        // The gain match in a copy of its own, which stays in registers.
+        auto& s = stage;
+        PreampGainMatch match = s;
+        for (int i = 0; i < n; ++i)
+        {
+            match.beginSample();
+            const Pair normalised = curve[i];
+            match.accumulate (leftOf (input[i]), leftOf (normalised));
+            match.accumulate (rightOf (input[i]), rightOf (normalised));
+            wet[i] = outputHighPass.process (normalised * Pair (match.gainMatchGain) - allpassedDry[i]);
+        }
+        static_cast<PreampGainMatch&> (s) = match;
     }
 
     void storeTo (PreampStage& s) const noexcept
@@ -112,6 +128,73 @@ struct PreampPair
     }
 
 private:
+    static constexpr int stretch = 16;
+
+    double drive[chunkSize], inverseDrive[chunkSize];
+
+    /** The chunk's samples between the passes: the delayed low band, later
+        its saturated copy; the delayed high band; each curve's argument and
+        result, and at last the normalised output. */
+    struct Bands
+    {
+        Pair *low, *high, *curve;
+    };
+
+    /** Drive, transient smoothing, input core, band split and the saturation's
+        filters before its curve, for sample i. */
+    void inputSide (const Bands& b, const Pair* input, int i) noexcept
+    {
+        auto& s = stage;
+        Pair d = Pair (drive[i]) * input[i];
+        if (s.smooth)
+            d = d * transientGain (d);
+        d = d + inputCore.process (d);
+
+        const Pair l = lowB.process (lowA.process (d));
+        b.high[i] = highDelay.process (highB.process (highA.process (d)));
+        b.low[i] = lowDelay.process (l);
+        b.curve[i] = saturation.front (l * Pair (s.voiceRow.saturationDrive));
+    }
+
+    /** The saturation's curve for count samples from start, the saturated low
+        band (the residual added to its delayed copy), and the clip, a
+        residual around the saturated band's delayed copy. */
+    void middle (const Bands& b, int start, int count) noexcept
+    {
+        const Pair saturationDrive (stage.voiceRow.saturationDrive), clipLevel (stage.clipLevel);
+        saturation.antialias (b.curve + start, count, saturationCurve);
+        for (int i = start; i < start + count; ++i)
+        {
+            const Pair v = b.low[i] + saturation.back (b.curve[i]) / saturationDrive;
+            b.low[i] = saturatedDelay.process (v);
+            b.curve[i] = clipper.front (v / clipLevel);
+        }
+        clipper.antialias (b.curve + start, count, clipCurve);
+    }
+
+    /** The bands summed, the output core, the shelf and bell, normalised. */
+    void outputSide (const Bands& b, int i) noexcept
+    {
+        const Pair clipLevel (stage.clipLevel);
+        const Pair sum = clipLevel * clipper.back (b.curve[i]) + b.low[i] + b.high[i];
+        const Pair y = bell.process (shelf.process (sum + outputCore.process (sum)));
+        b.curve[i] = y * Pair (inverseDrive[i]);
+    }
+
+    /** The transient smoothing's gain for the driven sample d. */
+    Pair transientGain (const Pair& d) noexcept
+    {
+        const auto& s = stage;
+        const Pair level = xsimd::abs (d);
+        const Pair pole = xsimd::select (envelope < level, Pair (s.followerAttack), Pair (s.followerRelease));
+        envelope = flushed (level + (envelope - level) * pole);
+        const Pair threshold (0.7 * s.clipLevel);
+        const Pair target = xsimd::select (envelope > threshold, ((envelope - threshold) * Pair (0.3) + threshold) / envelope, Pair (1.0));
+        transientGain1 = transientGain1 + (target - transientGain1) * Pair (s.transientSmoother);
+        transientGain2 = transientGain2 + (transientGain1 - transientGain2) * Pair (s.transientSmoother);
+        return transientGain2;
+    }
+
     PreampStage::Channel& left() noexcept { return stage.channels[0]; }
     PreampStage::Channel& right() noexcept { return stage.channels[1]; }
 };

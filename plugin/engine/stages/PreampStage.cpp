@@ -80,34 +80,13 @@ void PreampStage::reset() noexcept
     prepare();
     amountSmoothed = amountTarget = amount;
     lastAmount = -1.0;
-    gainTarget = gainSmoothed1 = gainSmoothed2 = gainMatchGain = 1.0;
-    inputPower = outputPower = inputAccumulator = outputAccumulator = 0.0;
+    resetGainMatch();
 }
 
 void PreampStage::updateDerived (double smoothedAmount) noexcept
 {
     drive = gainFromDecibels (24.0 * smoothedAmount - 6.0);
     inverseDrive = 1.0 / drive;
-}
-
-void PreampStage::beginSample() noexcept
-{
-    inputPower = flushed (inputPower + (inputAccumulator - inputPower) * powerCoefficient);
-    outputPower = flushed (outputPower + (outputAccumulator - outputPower) * powerCoefficient);
-    inputAccumulator = outputAccumulator = 0.0;
-
-    if (! gainMatch)
-        gainTarget = 1.0;
-    else if (inputPower > 1.0e-10)
-        gainTarget = std::clamp (std::sqrt (inputPower / std::max (outputPower, 1.0e-30)), 0.25, 4.0);
-
-    gainSmoothed1 = gainTarget + (gainSmoothed1 - gainTarget) * gainPole;
-    if (std::abs (gainSmoothed1 - gainTarget) < 1.0e-12)
-        gainSmoothed1 = gainTarget;
-    gainSmoothed2 = gainSmoothed1 + (gainSmoothed2 - gainSmoothed1) * gainPole;
-    if (std::abs (gainSmoothed2 - gainSmoothed1) < 1.0e-12)
-        gainSmoothed2 = gainSmoothed1;
-    gainMatchGain = gainSmoothed2;
 }
 
 double PreampStage::processSample (int channel, double input, double allpassedDry) noexcept
@@ -145,8 +124,7 @@ double PreampStage::processSample (int channel, double input, double allpassedDr
     y = ch.bell.process (ch.shelf.process (y));
 
     const double normalised = y * inverseDrive;
-    inputAccumulator += input * input;
-    outputAccumulator += normalised * normalised;
+    accumulate (input, normalised);
     return ch.outputHighPass.process (normalised * gainMatchGain - allpassedDry);
 }
 

@@ -9,6 +9,7 @@
 #include "ColourStage.h"
 #include "CoreModel.h"
 #include "DryPathAllpass.h"
+#include "PreampGainMatch.h"
 #include "PreampTables.h"
 
 #include <array>
@@ -25,11 +26,10 @@ struct VectorMaths;
 /** Colour stage 6: the transformer-coupled preamp with three voices, four
     circuit variants, optional transient smoothing and automatic gain match.
     Always in Stereo; its amount (heat) does not decide whether it fades in. */
-struct PreampStage : ColourStage<PreampStage>, DryPathAllpass
+struct PreampStage : ColourStage<PreampStage>, DryPathAllpass, PreampGainMatch
 {
     int voice = 0, pendingVoice = 0;       // 0 Ember, 1 Alloy, 2 Prism
     int variant = 0, pendingVariant = 0;   // 0..3: A..D
-    bool gainMatch = true;
     bool smooth = false, pendingSmooth = false;
 
     PreampVoice voiceRow = voiceTable[0];
@@ -39,14 +39,6 @@ struct PreampStage : ColourStage<PreampStage>, DryPathAllpass
     double clipLevel = 1.0;
     double drive = 1.0, inverseDrive = 1.0;
     double followerAttack = 0.0, followerRelease = 0.0, transientSmoother = 0.0;
-
-    // Gain match, shared by both channels.
-    double inputPower = 0.0, outputPower = 0.0;
-    double inputAccumulator = 0.0, outputAccumulator = 0.0;
-    double powerCoefficient = 0.0;
-    double gainTarget = 1.0, gainSmoothed1 = 1.0, gainSmoothed2 = 1.0, gainPole = 0.0;
-    /** The applied gain-match gain, a linear factor the meters report. */
-    double gainMatchGain = 1.0;
 
     struct Channel
     {
@@ -112,8 +104,7 @@ struct PreampStage : ColourStage<PreampStage>, DryPathAllpass
 
     void updateDerived (double smoothedAmount) noexcept;
 
-    /** Advances the gain match by one sample from the last sample's powers. */
-    void beginSample() noexcept;
+    using PreampGainMatch::beginSample;
 
     /** The wet sample of one channel: the kernel's plain formula. The frame
         runs both channels at once through PairKernel, which computes the same

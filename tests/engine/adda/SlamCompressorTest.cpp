@@ -292,4 +292,60 @@ TEST (SlamCompressor, EverySwitchFadesWithoutAStep)
         EXPECT_LT (largestStep (first, 6000), 0.02) << "change " << k;
     }
 }
+TEST (SlamCompressor, BlocksOfAnyLengthGiveTheSameSamples)
+{
+    // Parts of the compressor run over stretches of a block ahead of its
+    // feedback loop; fed one sample at a time it runs in plain sample order.
+    // Every block length must give the same bits, also while the controls
+    // glide after a change of settings halfway (at a multiple of every length).
+    using Settings = SlamCompressor::Settings;
+    using Change = void (*) (Settings&);
+    struct Case
+    {
+        const char* name;
+        Change first, second;
+    };
+    const Case cases[] = {
+        { "linked NORM, then LP LIM and the lowest opto threshold",
+          [] (Settings& s) { s.fetThreshold = 2; }, [] (Settings& s) { s.fetMode = 2; s.elopThreshold = 0; } },
+        { "unlinked AUTO HF on the 200 Hz side chain, then BOTH",
+          [] (Settings& s) { s.link = false; s.elopMode = 0; s.sideChain = 2; s.fetThreshold = 3; }, [] (Settings& s) { s.fetMode = 3; } },
+        { "CLIP release at 50 %, then the 100 Hz side chain and 6 dB more output",
+          [] (Settings& s) { s.fetRelease = 0; s.fetMode = 0; s.fetThreshold = 1; }, [] (Settings& s) { s.sideChain = 1; s.slamOutput = 6.0; } },
+        { "CLIP +18, then switched off",
+          [] (Settings& s) { s.fetMode = 4; s.fetThreshold = 0; s.elopMode = 4; }, [] (Settings& s) { s.slamOn = false; } },
+    };
+    const int lengths[] = { 1, 3, 64, 192 };
+    const auto inLeft = torvel::test::noise (11, 0.9, 3840);
+    const auto inRight = torvel::test::noise (12, 0.6, inLeft.size());
+
+    for (const auto& c : cases)
+    {
+        std::vector<double> firstLeft, firstRight;
+        for (const int length : lengths)
+        {
+            Settings s;
+            c.first (s);
+            Slam slam (48000.0, s);
+            auto left = inLeft, right = inRight;
+            for (size_t k = 0; k < left.size(); k += (size_t) length)
+            {
+                if (k == left.size() / 2)
+                    c.second (slam.c->settings);
+                slam.c->process (left.data() + k, right.data() + k, (int) std::min ((size_t) length, left.size() - k));
+            }
+            if (length == lengths[0])
+            {
+                firstLeft = left;
+                firstRight = right;
+                continue;
+            }
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                ASSERT_EQ (left[i], firstLeft[i]) << c.name << ", blocks of " << length << ", sample " << i;
+                ASSERT_EQ (right[i], firstRight[i]) << c.name << ", blocks of " << length << ", sample " << i;
+            }
+        }
+    }
+}
 } // namespace

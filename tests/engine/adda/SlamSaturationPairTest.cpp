@@ -56,16 +56,27 @@ Stereo scalarRun (const Stereo& x)
     return y;
 }
 
+/** The kernel taken up and handed back every 500 samples, sample by sample
+    or, with stretches, over the whole 500 at once. */
 template <typename Maths>
-Stereo pairRun (const Stereo& x)
+Stereo pairRun (const Stereo& x, bool stretches = false)
 {
     auto [l, r] = saturations();
     Stereo y { std::vector<double> (x.left.size()), std::vector<double> (x.left.size()) };
     for (size_t start = 0; start < x.left.size(); start += 500)
     {
         torvel::lanes::PairSlamSaturation<Maths> pair (l, r);
-        for (size_t i = start; i < std::min (x.left.size(), start + 500); ++i)
-            torvel::lanes::split (pair.process (pairOf (x.left[i], x.right[i])), y.left[i], y.right[i]);
+        const size_t end = std::min (x.left.size(), start + 500);
+        std::vector<torvel::lanes::Pair> block;
+        for (size_t i = start; i < end; ++i)
+            block.push_back (pairOf (x.left[i], x.right[i]));
+        if (stretches)
+            pair.process (block.data(), (int) block.size());
+        else
+            for (auto& d : block)
+                d = pair.process (d);
+        for (size_t i = start; i < end; ++i)
+            torvel::lanes::split (block[i - start], y.left[i], y.right[i]);
         pair.storeTo (l, r);
     }
     return y;
@@ -78,21 +89,28 @@ TEST (SlamSaturationPair, MatchesTheScalarFormula)
         SCOPED_TRACE (level);
         const auto x = input (level);
         const auto expected = scalarRun (x);
-        const auto exact = pairRun<LaneByLaneMaths> (x);
-        EXPECT_EQ (exact.left, expected.left);
-        EXPECT_EQ (exact.right, expected.right);
+        for (const bool stretches : { false, true })
+        {
+            SCOPED_TRACE (stretches ? "over stretches" : "sample by sample");
+            const auto exact = pairRun<LaneByLaneMaths> (x, stretches);
+            EXPECT_EQ (exact.left, expected.left);
+            EXPECT_EQ (exact.right, expected.right);
 
-        const auto vector = pairRun<torvel::lanes::VectorMaths> (x);
-        EXPECT_LE (torvel::test::residualDecibels (vector.left, expected.left), -120.0);
-        EXPECT_LE (torvel::test::residualDecibels (vector.right, expected.right), -120.0);
+            const auto vector = pairRun<torvel::lanes::VectorMaths> (x, stretches);
+            EXPECT_LE (torvel::test::residualDecibels (vector.left, expected.left), -120.0);
+            EXPECT_LE (torvel::test::residualDecibels (vector.right, expected.right), -120.0);
+        }
     }
 }
 
 TEST (SlamSaturationPair, ExactSilenceStaysExactlySilent)
 {
     const Stereo silence { std::vector<double> (1000), std::vector<double> (1000) };
-    const auto y = pairRun<torvel::lanes::VectorMaths> (silence);
-    EXPECT_EQ (y.left, silence.left);
-    EXPECT_EQ (y.right, silence.right);
+    for (const bool stretches : { false, true })
+    {
+        const auto y = pairRun<torvel::lanes::VectorMaths> (silence, stretches);
+        EXPECT_EQ (y.left, silence.left);
+        EXPECT_EQ (y.right, silence.right);
+    }
 }
 } // namespace

@@ -78,7 +78,8 @@ Channels scalarRun (PreampStage& p, const Case& c, const Channels& x, const Chan
     return y;
 }
 
-/** The two-lane kernel, taken up and handed back in blocks of varied length. */
+/** The two-lane kernel, taken up and handed back in blocks of varied length,
+    each run in chunks of at most the kernel's chunk size. */
 template <typename Maths>
 Channels pairRun (PreampStage& p, const Case& c, const Channels& x, const Channels& dry)
 {
@@ -87,12 +88,22 @@ Channels pairRun (PreampStage& p, const Case& c, const Channels& x, const Channe
     for (size_t i = 0, b = 0; i < x.left.size(); ++b)
     {
         const size_t end = std::min (x.left.size(), i + blocks[b % std::size (blocks)]);
-        torvel::lanes::PreampPair<Maths> pair (p);
-        for (; i < end; ++i)
+        using Kernel = torvel::lanes::PreampPair<Maths>;
+        Kernel pair (p);
+        while (i < end)
         {
-            p.updateDerived (heatAt (c, i, x.left.size()));
-            p.beginSample();
-            torvel::lanes::split (pair.process (pairOf (x.left[i], x.right[i]), pairOf (dry.left[i], dry.right[i])), y.left[i], y.right[i]);
+            const int n = (int) std::min (end - i, (size_t) Kernel::chunkSize);
+            Pair in[Kernel::chunkSize], a[Kernel::chunkSize], wet[Kernel::chunkSize];
+            for (int k = 0; k < n; ++k)
+            {
+                p.updateDerived (heatAt (c, i + (size_t) k, x.left.size()));
+                pair.recordControls (k);
+                in[k] = pairOf (x.left[i + (size_t) k], x.right[i + (size_t) k]);
+                a[k] = pairOf (dry.left[i + (size_t) k], dry.right[i + (size_t) k]);
+            }
+            pair.process (in, a, wet, n);
+            for (int k = 0; k < n; ++k, ++i)
+                torvel::lanes::split (wet[k], y.left[i], y.right[i]);
         }
         pair.storeTo (p);
     }

@@ -1,0 +1,46 @@
+// The SSE2 ln cosh kernel (x86-64's baseline, runs anywhere) and the choice
+// of the widest one the processor runs.
+#include "LnCoshBlock.h"
+#include "LnCoshLanes.h"
+
+namespace torvel::lanes
+{
+namespace
+{
+void sse2Kernel (const double* x, double* out, int count) noexcept
+{
+    lncosh::run<xsimd::batch<double, xsimd::sse2>> (x, out, count);
+}
+
+// The compiler's own processor check: the instructions and the operating
+// system's saving of the wide registers. The choice below is made while the
+// library's constructors run, possibly before the compiler's own one has
+// filled in the processor's features, so it asks for them first.
+bool runsAvx2() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+}
+
+const LnCoshKernel chosen = runsAvx2() ? avx2LnCosh() : sse2LnCosh();
+} // namespace
+
+LnCoshKernel sse2LnCosh() noexcept
+{
+    return &sse2Kernel;
+}
+
+std::vector<LnCoshKernels> lnCoshKernels()
+{
+    std::vector<LnCoshKernels> kernels;
+    if (runsAvx2())
+        kernels.push_back ({ "AVX2", avx2LnCosh() });
+    kernels.push_back ({ "SSE2", sse2LnCosh() });
+    return kernels;
+}
+
+LnCoshKernel bestLnCosh() noexcept
+{
+    return chosen;
+}
+} // namespace torvel::lanes
