@@ -369,12 +369,14 @@ int main (int argc, char** argv)
     machine.start (10);
     const auto recordStart = monotonicSeconds();
     probe.recording.store (probe.recordCapacity > 0, std::memory_order_release);
-    const auto deadline = recordStart + probe.options.recordSeconds + scaledSeconds (10.0);
+    // The recorder runs after the program in each cycle, so a program slowed
+    // by a sanitizer stretches the recording itself, not just its start.
+    const auto deadline = recordStart + scaledSeconds (probe.options.recordSeconds + 10.0);
 
     while (probe.recordCapacity > 0 && ! probe.recordingDone.load (std::memory_order_acquire))
     {
         if (monotonicSeconds() > deadline)
-            fail ("the recording did not finish: the server stopped running cycles");
+            fail ("the recording did not finish in time: the server stopped running cycles, or ran them too slowly");
 
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
