@@ -149,4 +149,43 @@ void sideBySide (benchmark::State& state)
     state.counters["limiter_over_library"] = (double) limiterTime.count() / library;
 }
 BENCHMARK (sideBySide)->Unit (benchmark::kMillisecond);
+
+// The detectors' interpolation with the kernel this machine chooses against
+// the SSE2 baseline, the meter and the limiter each, interleaved in every
+// iteration: the ratios (below 1 where the wider kernel pays) are the figures.
+void interpolationKernelsSideBySide (benchmark::State& state)
+{
+    const auto& m = material();
+    torvel::LevelMeter widest, baseline;
+    widest.prepare (sampleRate);
+    baseline.prepare (sampleRate);
+    torvel::TruePeakLimiter widestLimiter, baselineLimiter;
+    for (auto* limiter : { &widestLimiter, &baselineLimiter })
+    {
+        limiter->prepare (sampleRate);
+        limiter->target = 0.9886;
+    }
+    baseline.detectorLeft.magnitudes = baseline.detectorRight.magnitudes = torvel::truepeak::sse2PhaseMagnitudes<4, 12>();
+    baselineLimiter.detectorLeft.magnitudes = baselineLimiter.detectorRight.magnitudes = torvel::truepeak::sse2PhaseMagnitudes<8, 32>();
+    std::vector<double> left (chunk), right (chunk);
+
+    using Clock = torvel::bench::ThreadCpuClock;
+    Clock::duration widestTime {}, baselineTime {}, widestLimiterTime {}, baselineLimiterTime {};
+    const auto timed = [] (Clock::duration& total, auto&& pass)
+    {
+        const auto start = Clock::now();
+        pass();
+        total += Clock::now() - start;
+    };
+    for (auto _ : state)
+    {
+        timed (baselineTime, [&] { meterPass (baseline, m); });
+        timed (widestTime, [&] { meterPass (widest, m); });
+        timed (baselineLimiterTime, [&] { limiterPass (baselineLimiter, m, left, right); });
+        timed (widestLimiterTime, [&] { limiterPass (widestLimiter, m, left, right); });
+    }
+    state.counters["meter_widest_over_sse2"] = (double) widestTime.count() / (double) baselineTime.count();
+    state.counters["limiter_widest_over_sse2"] = (double) widestLimiterTime.count() / (double) baselineLimiterTime.count();
+}
+BENCHMARK (interpolationKernelsSideBySide)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -12,6 +12,8 @@ import subprocess
 import sys
 
 ENTRY_POINTS = {"torvel::halfband::avx2Kernels()", "torvel::lanes::avx2LnCosh()"}
+# The true-peak kernels' entry points are instances of one template, one per detector shape.
+ENTRY_TEMPLATES = ("torvel::truepeak::avx2PhaseMagnitudes<",)
 COMPILER_HELPERS = {"DW.ref.__gxx_personality_v0"}
 
 objects = [path for path in sys.argv[1:] if "Avx2" in path]
@@ -26,7 +28,8 @@ for path in objects:
         if len(parts) < 3 or (parts[1].islower() and parts[1] != "u"):  # local symbols stay in the object ("u" is a unique global)
             continue
         name = parts[2]
-        if name in ENTRY_POINTS or name in COMPILER_HELPERS or "xsimd::avx2" in name:
+        if name in ENTRY_POINTS or name in COMPILER_HELPERS or "xsimd::avx2" in name \
+                or any(template in name for template in ENTRY_TEMPLATES):
             continue
         failures.append(f"{path}: {parts[1]} {name}")
 

@@ -2,6 +2,7 @@
 // of the widest one the processor runs.
 #include "LnCoshBlock.h"
 #include "LnCoshLanes.h"
+#include "ProcessorFeatures.h"
 
 namespace torvel::lanes
 {
@@ -10,16 +11,6 @@ namespace
 void sse2Kernel (const double* x, double* out, int count) noexcept
 {
     lncosh::run<xsimd::batch<double, xsimd::sse2>> (x, out, count);
-}
-
-// The compiler's own processor check: the instructions and the operating
-// system's saving of the wide registers. The choice below is made while the
-// library's constructors run, possibly before the compiler's own one has
-// filled in the processor's features, so it asks for them first.
-bool runsAvx2() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
 }
 
 const LnCoshKernel chosen = runsAvx2() ? avx2LnCosh() : sse2LnCosh();

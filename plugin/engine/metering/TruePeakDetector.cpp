@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace torvel
@@ -24,6 +23,7 @@ void TruePeakDetector<P, T, C, S, H, Beta>::design() noexcept
     table = {};
     tapMajor = {};
     bound = 0.0;
+    magnitudes = truepeak::bestPhaseMagnitudes<P, T>();
     reset();
 
     const auto pi = std::numbers::pi;
@@ -84,34 +84,20 @@ double TruePeakDetector<P, T, C, S, H, Beta>::detect (double x, double r) noexce
             return 0.0;
     }
 
-    // Phases side by side in pairs, newest sample first, with even and odd
-    // taps in separate sums so no addition waits on the one before.
-    using Pair = double __attribute__ ((vector_size (16)));
-    static_assert (P % 2 == 0 && T % 2 == 0);
-    std::array<Pair, P / 2> even {}, odd {};
-    for (int j = 0; j < T; j += 2)
+    std::array<double, P> y;
+    magnitudes (tapMajor[0].data(), recent, y.data());
+
+    if (r >= 0.0)
     {
-        const auto v0 = recent[T - 1 - j];
-        const auto v1 = recent[T - 2 - j];
-        const Pair both0 = { v0, v0 };
-        const Pair both1 = { v1, v1 };
-        const auto* column0 = tapMajor[(size_t) j].data();
-        const auto* column1 = tapMajor[(size_t) j + 1].data();
-        for (int q = 0; q < P / 2; ++q)
-        {
-            Pair taps0, taps1;
-            std::memcpy (&taps0, column0 + 2 * q, sizeof (Pair));
-            std::memcpy (&taps1, column1 + 2 * q, sizeof (Pair));
-            even[(size_t) q] += taps0 * both0;
-            odd[(size_t) q] += taps1 * both1;
-        }
-    }
-    std::array<double, P> y {};
-    for (int q = 0; q < P / 2; ++q)
-    {
-        const Pair sum = even[(size_t) q] + odd[(size_t) q];
-        y[(size_t) (2 * q)] = std::abs (sum[0]);
-        y[(size_t) (2 * q + 1)] = std::abs (sum[1]);
+        // The parabola below adds at most an eighth of the largest phase, so
+        // a running value above 1.13 times it cannot be exceeded: on busy
+        // material most samples end here, before the choice of phase, whose
+        // branches the processor cannot foresee.
+        auto largest = y[0];
+        for (int p = 1; p < P; ++p)
+            largest = std::max (largest, y[(size_t) p]);
+        if (r >= 1.13 * largest)
+            return 0.0;
     }
 
     // The earliest phase wins a tie.

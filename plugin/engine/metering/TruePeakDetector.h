@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TruePeakPhases.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,11 +34,13 @@ public:
     /** Takes the next sample x and returns the estimated inter-sample peak
         magnitude (>= 0). With a running value r >= 0 that already reaches bound
         times the recent maximum, no larger peak is possible: the interpolation
-        is skipped and 0 returned. A negative r never skips. */
+        is skipped and 0 returned. So is the parabola, and 0 returned, when r
+        reaches 1.13 times the largest interpolated phase. A negative r never
+        skips. */
     double detect (double x, double r) noexcept;
 
     std::array<std::array<double, (std::size_t) Taps>, (std::size_t) Phases> table {};
-    /** The same taps, tap-major: detect() accumulates all phases side by side
+    /** The same taps, tap-major: detect() accumulates the phases side by side
         (each phase's sum still runs in tap order). */
     std::array<std::array<double, (std::size_t) Phases>, (std::size_t) Taps> tapMajor {};
     std::array<double, (std::size_t) (2 * Taps)> history {};
@@ -44,6 +48,8 @@ public:
         of any phase plus the parabola's overshoot (at most 1/8). */
     double bound = 0.0;
     int32_t position = 0;
+    /** The interpolation kernel, the widest this processor runs (design() chooses it). */
+    truepeak::PhaseMagnitudes<Phases, Taps> magnitudes = truepeak::sse2PhaseMagnitudes<Phases, Taps>();
 };
 
 /** 8 phases x 32 taps: the limiter's detector (one per channel). */

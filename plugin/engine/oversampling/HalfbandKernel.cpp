@@ -1,17 +1,9 @@
 #include "HalfbandKernel.h"
 
+#include "ProcessorFeatures.h"
+
 namespace torvel::halfband
 {
-namespace
-{
-// The compiler's own processor check: the instructions and the operating
-// system's saving of the wide registers.
-bool runsAvx2() noexcept
-{
-    return __builtin_cpu_supports ("avx2");
-}
-} // namespace
-
 std::vector<const Kernels*> available()
 {
     std::vector<const Kernels*> kernels;

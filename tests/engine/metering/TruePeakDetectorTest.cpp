@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -116,6 +117,59 @@ TYPED_TEST (TruePeakDetectorTest, SkippingNeverChangesWhatTheCallerSees)
     // The skip must actually happen in both uses.
     EXPECT_GT (skipped[0], 100 * 64 / 4);
     EXPECT_GT (skipped[1], 100 * 64 / 4);
+}
+
+// Each phase is the sum of its taps times the recent samples, newest first,
+// even and odd taps summed apart and then added: every kernel, whatever
+// number of phases it puts in one vector, must give exactly these bits.
+TYPED_TEST (TruePeakDetectorTest, EveryInterpolationKernelGivesThePlainSumsBits)
+{
+    constexpr int P = TypeParam::phases, T = TypeParam::taps;
+    const auto& table = this->detector.table;
+    const auto kernels = truepeak::phaseKernels<P, T>();
+    ASSERT_FALSE (kernels.empty());
+    EXPECT_EQ (this->detector.magnitudes, kernels.front().kernel) << "the detector runs the widest kernel";
+
+    std::mt19937 generator (5);
+    std::uniform_real_distribution<double> sample (-1.0, 1.0);
+    struct Case
+    {
+        const char* name;
+        double scale;
+        int zeroEvery; // 0: none
+    };
+    const Case cases[] = { { "full scale", 1.0, 0 }, { "loud", 1.0e300, 0 }, { "subnormal", 1.0e-310, 0 },
+                           { "sparse", 0.5, 3 }, { "zeros", 0.0, 0 } };
+    for (const auto& c : cases)
+    {
+        for (int trial = 0; trial < 50; ++trial)
+        {
+            std::array<double, (size_t) T> recent {};
+            for (int i = 0; i < T; ++i)
+                recent[(size_t) i] = c.zeroEvery != 0 && i % c.zeroEvery != 0 ? 0.0 : c.scale * sample (generator);
+
+            std::array<double, (size_t) P> expected {};
+            for (int p = 0; p < P; ++p)
+            {
+                double even = 0.0, odd = 0.0;
+                for (int j = 0; j < T; j += 2)
+                {
+                    even += table[(size_t) p][(size_t) j] * recent[(size_t) (T - 1 - j)];
+                    odd += table[(size_t) p][(size_t) j + 1] * recent[(size_t) (T - 2 - j)];
+                }
+                expected[(size_t) p] = std::abs (even + odd);
+            }
+
+            for (const auto& kernel : kernels)
+            {
+                std::array<double, (size_t) P> y {};
+                kernel.kernel (this->detector.tapMajor[0].data(), recent.data(), y.data());
+                for (int p = 0; p < P; ++p)
+                    ASSERT_EQ (std::bit_cast<uint64_t> (y[(size_t) p]), std::bit_cast<uint64_t> (expected[(size_t) p]))
+                        << kernel.instructionSet << ", " << c.name << ", trial " << trial << ", phase " << p;
+            }
+        }
+    }
 }
 } // namespace
 } // namespace torvel
