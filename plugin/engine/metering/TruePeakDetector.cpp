@@ -15,6 +15,11 @@ double besselI0FiftyTerms (double x) noexcept
 {
     return besselI0Series (x, 49, 0.0);
 }
+
+// The parabola through the largest phase and its neighbours rises at most an
+// eighth above it; a running value this many times the largest phase cannot
+// be exceeded.
+constexpr double parabolaMargin = 1.13;
 } // namespace
 
 template <int P, int T, double C, double S, double H, double Beta>
@@ -89,14 +94,12 @@ double TruePeakDetector<P, T, C, S, H, Beta>::detect (double x, double r) noexce
 
     if (r >= 0.0)
     {
-        // The parabola below adds at most an eighth of the largest phase, so
-        // a running value above 1.13 times it cannot be exceeded: on busy
-        // material most samples end here, before the choice of phase, whose
-        // branches the processor cannot foresee.
+        // On busy material most samples end here, before the choice of
+        // phase, whose branches the processor cannot foresee.
         auto largest = y[0];
         for (int p = 1; p < P; ++p)
             largest = std::max (largest, y[(size_t) p]);
-        if (r >= 1.13 * largest)
+        if (r >= parabolaMargin * largest)
             return 0.0;
     }
 
