@@ -1,6 +1,6 @@
 #include "SlamCompressor.h"
 
-#include "lanes/PairSlamSaturation.h"
+#include "lanes/PairSlamChannel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,9 +145,12 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
     // Both channels' saturations in the lanes of one vector.
     using lanes::pairOf;
     lanes::PairSlamSaturation<lanes::VectorMaths> inputSaturation (left.inputSaturation, right.inputSaturation);
-    lanes::PairSlamSaturation<lanes::VectorMaths> outputSaturation (left.outputSaturation, right.outputSaturation);
+    using FetLoop = lanes::PairSlamChannel<lanes::VectorMaths>;
+    using Quadrature = FetLoop::Quadrature;
+    FetLoop fetLoop (left, right, link);
+    lanes::Pair fetMaxima (0.0);
 
-    double elopMax = 0.0, fetMax = 0.0, elopSumLeft = 0.0, elopSumRight = 0.0;
+    double elopMax = 0.0, elopSumLeft = 0.0, elopSumRight = 0.0;
     constexpr int chunkSize = 64;
     for (int start = 0; start < count; start += chunkSize)
     {
@@ -228,53 +231,23 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
         lanes::Pair* const outputs[4] { quadrature[0], quadrature[1], quadrature[2], quadrature[3] };
         HilbertPair::processFour (pairs, bands, outputs, n);
 
+        // The FET loop, both channels side by side.
         for (int k = 0; k < n; ++k)
         {
             const int i = start + k;
-            const FetControls& c = controls[k];
-            const double inLeft = leftSamples[i], inRight = rightSamples[i];
-            const double uLeft = fetInputLeft[k], uRight = fetInputRight[k];
-            double eLeft, zLeft, eRight, zRight;
-            left.detectFet (quadrature[0][k], quadrature[1][k], c.lowBand, eLeft, zLeft);
-            right.detectFet (quadrature[2][k], quadrature[3][k], c.lowBand, eRight, zRight);
-
-            double overELeft = 0.0, overZLeft = 0.0, overERight = 0.0, overZRight = 0.0;
-            if (c.clipRelease)
-            {
-                // "CLIP" replaces the release: the detectors drive nothing.
-            }
-            else if (link)
-            {
-                // Both channels take the larger levels.
-                overELeft = overERight = SlamChannel::fetExcess (std::max (eLeft, eRight), c.threshold, c.thresholdDb);
-                overZLeft = overZRight = SlamChannel::fetExcess (std::max (zLeft, zRight), c.threshold, c.thresholdDb);
-            }
-            else
-            {
-                overELeft = SlamChannel::fetExcess (eLeft, c.threshold, c.thresholdDb);
-                overZLeft = SlamChannel::fetExcess (zLeft, c.threshold, c.thresholdDb);
-                overERight = SlamChannel::fetExcess (eRight, c.threshold, c.thresholdDb);
-                overZRight = SlamChannel::fetExcess (zRight, c.threshold, c.thresholdDb);
-            }
-
-            double reductionLeft, reductionRight, sLeft, sRight;
-            const double yLeft = left.finish (uLeft, overELeft, overZLeft, c, constants, reductionLeft, sLeft);
-            const double yRight = right.finish (uRight, overERight, overZRight, c, constants, reductionRight, sRight);
-            const auto residuals = outputSaturation.process (pairOf (sLeft, sRight));
-            const double oLeft = left.output (yLeft, lanes::leftOf (residuals));
-            const double oRight = right.output (yRight, lanes::rightOf (residuals));
-            const double ddLeft = left.dry.process (inLeft);
-            leftSamples[i] = ddLeft + mix[k] * (oLeft - ddLeft);
-            const double ddRight = right.dry.process (inRight);
-            rightSamples[i] = ddRight + mix[k] * (oRight - ddRight);
-            fetMax = std::max ({ fetMax, reductionLeft, reductionRight });
+            const Quadrature q { quadrature[0][k], quadrature[1][k], quadrature[2][k], quadrature[3][k] };
+            lanes::Pair reduction;
+            const auto out = fetLoop.process (pairOf (leftSamples[i], rightSamples[i]), pairOf (fetInputLeft[k], fetInputRight[k]), q,
+                                              controls[k], constants, mix[k], reduction);
+            lanes::split (out, leftSamples[i], rightSamples[i]);
+            fetMaxima = lanes::stdMax (fetMaxima, reduction);
         }
     }
     inputSaturation.storeTo (left.inputSaturation, right.inputSaturation);
-    outputSaturation.storeTo (left.outputSaturation, right.outputSaturation);
+    fetLoop.storeTo (left, right);
 
     elopReduction = elopMax;
-    fetReduction = fetMax;
+    fetReduction = std::max (lanes::leftOf (fetMaxima), lanes::rightOf (fetMaxima));
     elopAverage = count > 0 ? std::max (elopSumLeft, elopSumRight) / count : 0.0;
 }
 } // namespace torvel
