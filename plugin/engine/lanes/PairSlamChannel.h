@@ -189,15 +189,14 @@ private:
 
         Pair residual1;
         const Pair aligned1 = clipStage (clip1Align, clip1, clip1Second, (w + odd + even) * Pair (c.inverseThreshold), residual1);
-        const Pair kappa (c.clipRelease ? c.active : 0.0);
-        const Pair out1 = (aligned1 + kappa * residual1) * Pair (c.threshold);
+        const Pair out1 = (c.clipRelease ? aligned1 + Pair (c.active) * residual1 : aligned1) * Pair (c.threshold);
         Pair unused;
         const Pair uAligned = fetInputAlign.process (u, unused);
 
         const Pair x2 = ((out1 - uAligned) * amount + uAligned) * Pair (1.0 / SlamChannel::clipScale);
         Pair residual2;
         const Pair aligned2 = clipStage (clip2Align, clip2, clip2Second, x2, residual2);
-        const Pair y2 = (aligned2 + residual2 * Pair (c.clipFlag)) * Pair (SlamChannel::clipScale);
+        const Pair y2 = (c.clipFlag != 0.0 ? aligned2 + residual2 * Pair (c.clipFlag) : aligned2) * Pair (SlamChannel::clipScale);
 
         return outputAlign.process (y2, d);
     }
