@@ -10,10 +10,15 @@
 // ColourSilence/<phase>: the engine at 4x with every stage on, per base-rate
 // sample, over signal (0) and over the ten seconds of silence that follow it
 // (1): denormals would make the second slower.
+// preampBuildsSideBySide/<factor>: the preamp's Stereo loop in the widest
+// build this machine runs against the SSE2 build, interleaved in one run, both
+// timed on the thread's CPU clock: widest_over_sse2.
 
 #include "../tests/support/DspEngineTestAccess.h"
 
 #include "../tests/engine/support/TestSignals.h"
+#include "ThreadCpuClock.h"
+#include "stages/PreampKernels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,4 +114,33 @@ void ColourSilence (benchmark::State& state)
     perSample (state, 48000.0 * (double) seconds);
 }
 BENCHMARK (ColourSilence)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+void preampBuildsSideBySide (benchmark::State& state)
+{
+    const int factor = (int) state.range (0);
+    auto engine = makeEngine (factor, 6);
+    const int count = torvel::DspEngine::maxSubBlock * factor;
+    const auto sourceLeft = noise (1, (size_t) count, 0.5), sourceRight = noise (2, (size_t) count, 0.5);
+    std::vector<double> left (sourceLeft), right (sourceRight);
+    auto widest = torvel::DspEngineTestAccess::chain (*engine).preamp, baseline = widest;
+
+    using Clock = torvel::bench::ThreadCpuClock;
+    Clock::duration widestTime {}, baselineTime {};
+    const auto timed = [&] (Clock::duration& total, torvel::PreampStage& stage, torvel::PreampStage::PairRun run)
+    {
+        std::copy (sourceLeft.begin(), sourceLeft.end(), left.begin());
+        std::copy (sourceRight.begin(), sourceRight.end(), right.begin());
+        const auto start = Clock::now();
+        run (stage, left.data(), right.data(), count);
+        total += Clock::now() - start;
+        benchmark::DoNotOptimize (left.data());
+    };
+    for (auto _ : state)
+    {
+        timed (baselineTime, baseline, torvel::lanes::sse2Preamp());
+        timed (widestTime, widest, torvel::lanes::bestPreamp());
+    }
+    state.counters["widest_over_sse2"] = (double) widestTime.count() / (double) baselineTime.count();
+}
+BENCHMARK (preampBuildsSideBySide)->Arg (1)->Arg (4)->Arg (8);
 } // namespace

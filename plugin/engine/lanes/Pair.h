@@ -9,6 +9,7 @@
 // as the scalar formula it follows.
 
 #include <emmintrin.h>
+#include <type_traits>
 #include <xsimd/xsimd.hpp>
 
 namespace torvel::lanes
@@ -27,13 +28,32 @@ inline void split (const Pair& x, double& left, double& right) noexcept
     right = rightOf (x);
 }
 
-/** Lane by lane, what flushed() stores: 0 below 1e-30 in magnitude. */
-inline Pair flushed (const Pair& x) noexcept
+/** Lane by lane, what flushed() stores: 0 below 1e-30 in magnitude. For a
+    vector of any width, so that the wider kernels share it. */
+template <typename Arch>
+xsimd::batch<double, Arch> flushed (const xsimd::batch<double, Arch>& x) noexcept
 {
-    return xsimd::select ((x < Pair (1.0e-30)) && (x > Pair (-1.0e-30)), Pair (0.0), x);
+    using V = xsimd::batch<double, Arch>;
+    const auto tiny = xsimd::abs (x) < V (1.0e-30);
+    if constexpr (std::is_same_v<Arch, xsimd::sse2>)
+        return V (_mm_andnot_pd (tiny, x)); // SSE2's select would take three steps
+    else
+        return xsimd::select (tiny, V (0.0), x);
 }
 
-/** std::max and std::min lane by lane, down to which operand a tie or a NaN returns. */
-inline Pair stdMax (const Pair& a, const Pair& b) noexcept { return xsimd::select (a < b, b, a); }
-inline Pair stdMin (const Pair& a, const Pair& b) noexcept { return xsimd::select (b < a, b, a); }
+/** std::max and std::min lane by lane, down to which operand a tie or a NaN
+    returns: std::max (a, b) is a < b ? b : a, which is MAXPD (xsimd::max) with
+    the operands swapped, as it returns its second operand unless the first is
+    greater; std::min likewise MINPD. */
+template <typename Arch>
+xsimd::batch<double, Arch> stdMax (const xsimd::batch<double, Arch>& a, const xsimd::batch<double, Arch>& b) noexcept
+{
+    return xsimd::max (b, a);
+}
+
+template <typename Arch>
+xsimd::batch<double, Arch> stdMin (const xsimd::batch<double, Arch>& a, const xsimd::batch<double, Arch>& b) noexcept
+{
+    return xsimd::min (b, a);
+}
 } // namespace torvel::lanes

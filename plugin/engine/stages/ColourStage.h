@@ -37,6 +37,14 @@ struct ColourStage : StageFrame
         dry-path allpass and the Stereo, Mid or Side route around the kernel. */
     void process (double* left, double* right, int count) noexcept;
 
+    /** The Stereo route of a stage with a PairKernel: the sample loop with both
+        channels in the lanes of one vector, dry delay and allpass included,
+        around Kernel (the stage's PairKernel, or the same kernel built for a
+        wider instruction set). Defined in ColourStagePairs.h, which that
+        stage's source files include. */
+    template <typename Kernel>
+    void runPairsWith (double* left, double* right, int count) noexcept;
+
 private:
     /** The stage's wet sample of one channel; a is the allpassed dry sample. */
     double wetSample (int channel, double x, double a) noexcept
@@ -60,9 +68,8 @@ private:
     /** advanceControls() without the stage's beginSample(). */
     double advanceGlides() noexcept;
 
-    /** The Stereo route of a stage with a PairKernel: the sample loop with both
-        channels in the lanes of one vector, dry delay and allpass included.
-        Defined in ColourStagePairs.h, which that stage's source file includes. */
+    /** runPairsWith() with the widest kernel the stage has for this
+        processor: its widestPairRun() where it gives one, else its PairKernel. */
     void runPairs (double* left, double* right, int count) noexcept;
 };
 

@@ -10,15 +10,26 @@ namespace torvel
 template <typename Stage>
 void ColourStage<Stage>::runPairs (double* left, double* right, int count) noexcept
 {
+    auto& s = static_cast<Stage&> (*this);
+    if constexpr (requires { Stage::widestPairRun(); })
+        Stage::widestPairRun() (s, left, right, count);
+    else
+        runPairsWith<typename Stage::PairKernel> (left, right, count);
+}
+
+template <typename Stage>
+template <typename Kernel>
+void ColourStage<Stage>::runPairsWith (double* left, double* right, int count) noexcept
+{
     using lanes::Pair;
     auto& s = static_cast<Stage&> (*this);
     static_assert (std::is_base_of_v<DryPathAllpass, Stage>, "A stage with a PairKernel has a dry-path allpass.");
 
-    typename Stage::PairKernel kernel (s);
+    Kernel kernel (s);
     lanes::PairDelay<8> dry (s.dryLeft, s.dryRight);
     lanes::PairBiquad allpass (s.allpassLeft, s.allpassRight);
 
-    constexpr int chunkSize = Stage::PairKernel::chunkSize;
+    constexpr int chunkSize = Kernel::chunkSize;
     for (int start = 0; start < count; start += chunkSize)
     {
         const int n = std::min (chunkSize, count - start);

@@ -10,16 +10,49 @@
 
 namespace torvel::lanes
 {
+/** The preamp's four transformer cores as two Pair cores, the input cores'
+    and the output cores', with QuadCore's interface: the baseline build. */
+struct PairCores
+{
+    PairCore input, output;
+
+    PairCores (const CoreModel& inLeft, const CoreModel& inRight, const CoreModel& outLeft, const CoreModel& outRight) noexcept
+        : input (inLeft, inRight), output (outLeft, outRight)
+    {
+    }
+
+    void process (Pair& in, Pair& out) noexcept
+    {
+        in = in + input.process (in);
+        out = out + output.process (out);
+    }
+
+    Pair processInput (const Pair& in) noexcept { return in + input.process (in); }
+    Pair processOutput (const Pair& out) noexcept { return out + output.process (out); }
+
+    /** The two Pair cores run on their own: nothing to hold. */
+    void hold() noexcept {}
+    void release (bool) noexcept {}
+
+    void storeTo (CoreModel& inLeft, CoreModel& inRight, CoreModel& outLeft, CoreModel& outRight) const noexcept
+    {
+        input.storeTo (inLeft, inRight);
+        output.storeTo (outLeft, outRight);
+    }
+};
+
 /** The preamp's wet kernel with the left channel in lane 0 and the right in
     lane 1: PreampStage::processSample() for both channels at once. It takes
     the channels' state from the stage when made, for one block, and gives it
     back with storeTo(). With Maths computing the scalar library functions in
-    each lane it gives processSample()'s bits exactly. */
-template <typename Maths>
+    each lane it gives processSample()'s bits exactly. Cores runs the four
+    transformer cores (PairCores, or QuadCore in a build for wider vectors),
+    which give the same bits. */
+template <typename Maths, typename Cores = PairCores>
 struct PreampPair
 {
     PreampStage& stage;
-    PairCore inputCore, outputCore;
+    Cores cores;
     Pair envelope, transientGain1, transientGain2;
     PairBiquad lowA, lowB, highA, highB;
     PairFirstOrder shelf;
@@ -32,7 +65,7 @@ struct PreampPair
 
     explicit PreampPair (PreampStage& s) noexcept
         : stage (s),
-          inputCore (left().inputCore, right().inputCore), outputCore (left().outputCore, right().outputCore),
+          cores (left().inputCore, right().inputCore, left().outputCore, right().outputCore),
           envelope (pairOf (left().envelope, right().envelope)),
           transientGain1 (pairOf (left().transientGain1, right().transientGain1)),
           transientGain2 (pairOf (left().transientGain2, right().transientGain2)),
@@ -66,29 +99,51 @@ struct PreampPair
         neighbouring samples' curves. The two cores' feedback loops are each a
         long chain from one sample to the next, so the input side of one
         stretch runs in the same loop as the output side of the stretch
-        before, and the two chains overlap. */
+        before, and the two chains overlap (or, with QuadCore, run in the two
+        halves of one vector). */
     void process (const Pair* input, const Pair* allpassedDry, Pair* wet, int n) noexcept
     {
         Pair low[chunkSize], high[chunkSize], curve[chunkSize];
         Bands bands { low, high, curve };
 
+        // Where one side has no sample, the other's cores run alone, and
+        // the idle side's are held.
+        bool holding = false;
         for (int start = 0; start < n; start += stretch)
         {
             const int count = std::min (stretch, n - start);
             if (start == 0)
+            {
+                cores.hold();
                 for (int i = 0; i < count; ++i)
-                    inputSide (bands, input, i);
+                    inputBack (bands, cores.processInput (inputFront (input, i)), i);
+                cores.release (true);
+            }
             else
-                for (int k = 0; k < stretch; ++k)
+            {
+                for (int k = 0; k < count; ++k)
                 {
-                    if (k < count)
-                        inputSide (bands, input, start + k);
-                    outputSide (bands, start - stretch + k);
+                    const int i = start + k, j = start - stretch + k;
+                    Pair d = inputFront (input, i), sum = outputFront (bands, j);
+                    cores.process (d, sum);
+                    inputBack (bands, d, i);
+                    outputBack (bands, sum, j);
                 }
+                if (count < stretch)
+                {
+                    cores.hold();
+                    holding = true;
+                    for (int j = start - stretch + count; j < start; ++j)
+                        outputBack (bands, cores.processOutput (outputFront (bands, j)), j);
+                }
+            }
             middle (bands, start, count);
         }
-        for (int i = (n - 1) / stretch * stretch; i < n; ++i)
-            outputSide (bands, i);
+        if (! holding)
+            cores.hold();
+        for (int j = (n - 1) / stretch * stretch; j < n; ++j)
+            outputBack (bands, cores.processOutput (outputFront (bands, j)), j);
+        cores.release (false);
 
         // The gain match in a copy of its own, which stays in registers.
         auto& s = stage;
@@ -108,8 +163,7 @@ struct PreampPair
     {
         auto& l = s.channels[0];
         auto& r = s.channels[1];
-        inputCore.storeTo (l.inputCore, r.inputCore);
-        outputCore.storeTo (l.outputCore, r.outputCore);
+        cores.storeTo (l.inputCore, r.inputCore, l.outputCore, r.outputCore);
         split (envelope, l.envelope, r.envelope);
         split (transientGain1, l.transientGain1, r.transientGain1);
         split (transientGain2, l.transientGain2, r.transientGain2);
@@ -140,16 +194,20 @@ private:
         Pair *low, *high, *curve;
     };
 
-    /** Drive, transient smoothing, input core, band split and the saturation's
-        filters before its curve, for sample i. */
-    void inputSide (const Bands& b, const Pair* input, int i) noexcept
+    /** Sample i driven and smoothed: the input cores' input. */
+    Pair inputFront (const Pair* input, int i) noexcept
+    {
+        Pair d = Pair (drive[i]) * input[i];
+        if (stage.smooth)
+            d = d * transientGain (d);
+        return d;
+    }
+
+    /** From d, the driven sample i with the input cores' contribution: band
+        split and the saturation's filters before its curve. */
+    void inputBack (const Bands& b, const Pair& d, int i) noexcept
     {
         auto& s = stage;
-        Pair d = Pair (drive[i]) * input[i];
-        if (s.smooth)
-            d = d * transientGain (d);
-        d = d + inputCore.process (d);
-
         const Pair l = lowB.process (lowA.process (d));
         b.high[i] = highDelay.process (highB.process (highA.process (d)));
         b.low[i] = lowDelay.process (l);
@@ -172,13 +230,17 @@ private:
         clipper.antialias (b.curve + start, count, clipCurve);
     }
 
-    /** The bands summed, the output core, the shelf and bell, normalised. */
-    void outputSide (const Bands& b, int i) noexcept
+    /** The bands of sample i summed: the output cores' input. */
+    Pair outputFront (const Bands& b, int i) noexcept
     {
-        const Pair clipLevel (stage.clipLevel);
-        const Pair sum = clipLevel * clipper.back (b.curve[i]) + b.low[i] + b.high[i];
-        const Pair y = bell.process (shelf.process (sum + outputCore.process (sum)));
-        b.curve[i] = y * Pair (inverseDrive[i]);
+        return Pair (stage.clipLevel) * clipper.back (b.curve[i]) + b.low[i] + b.high[i];
+    }
+
+    /** From y, the sum with the output cores' contribution: the shelf and
+        bell, normalised. */
+    void outputBack (const Bands& b, const Pair& y, int i) noexcept
+    {
+        b.curve[i] = bell.process (shelf.process (y)) * Pair (inverseDrive[i]);
     }
 
     /** The transient smoothing's gain for the driven sample d. */

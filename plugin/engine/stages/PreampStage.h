@@ -18,8 +18,9 @@ namespace torvel
 {
 namespace lanes
 {
-template <typename Maths>
+template <typename Maths, typename Cores>
 struct PreampPair;
+struct PairCores;
 struct VectorMaths;
 } // namespace lanes
 
@@ -111,7 +112,12 @@ struct PreampStage : ColourStage<PreampStage>, DryPathAllpass, PreampGainMatch
         formula in the two lanes of a vector. */
     double processSample (int channel, double input, double allpassedDry) noexcept;
 
-    using PairKernel = lanes::PreampPair<lanes::VectorMaths>;
+    using PairKernel = lanes::PreampPair<lanes::VectorMaths, lanes::PairCores>;
+
+    /** The frame's Stereo loop around the widest build of PairKernel this
+        processor runs (PreampKernels.h). */
+    using PairRun = void (*) (PreampStage& stage, double* left, double* right, int count) noexcept;
+    static PairRun widestPairRun() noexcept;
 
     /** The compensation coefficient the antialiased sections use. */
     double hfCompensation = 0.0;

@@ -1,0 +1,46 @@
+// The preamp's SSE2 build (x86-64's baseline, runs anywhere) and the choice of
+// the widest build the processor runs.
+#include "PreampKernels.h"
+#include "ColourStagePairs.h"
+#include "PreampPair.h"
+#include "ProcessorFeatures.h"
+
+namespace torvel
+{
+namespace lanes
+{
+namespace
+{
+void sse2Run (PreampStage& stage, double* left, double* right, int count) noexcept
+{
+    stage.runPairsWith<PreampStage::PairKernel> (left, right, count);
+}
+
+const PreampStage::PairRun chosen = runsAvx2() ? avx2Preamp() : sse2Preamp();
+} // namespace
+
+PreampStage::PairRun sse2Preamp() noexcept
+{
+    return &sse2Run;
+}
+
+std::vector<PreampKernels> preampKernels()
+{
+    std::vector<PreampKernels> kernels;
+    if (runsAvx2())
+        kernels.push_back ({ "AVX2", avx2Preamp() });
+    kernels.push_back ({ "SSE2", sse2Preamp() });
+    return kernels;
+}
+
+PreampStage::PairRun bestPreamp() noexcept
+{
+    return chosen;
+}
+} // namespace lanes
+
+PreampStage::PairRun PreampStage::widestPairRun() noexcept
+{
+    return lanes::bestPreamp();
+}
+} // namespace torvel
