@@ -9,8 +9,6 @@ namespace torvel
 namespace
 {
 constexpr double twoPi = 2.0 * 3.141592653589793;
-constexpr double sideChainGain100 = 1.5848931924611136;  // +4 dB
-constexpr double sideChainGain200 = 1.6788040181225603;  // +4.5 dB
 
 double coefficient (double seconds, double fs) noexcept { return 1.0 - std::exp (-1.0 / (seconds * fs)); }
 
@@ -219,15 +217,18 @@ double SlamChannel::finish (double u, double overE, double overZ, const FetContr
 
     double residual1;
     const double aligned1 = clipStage (clip1Align, clip1, clip1Second, (w + odd + even) * c.inverseThreshold, residual1);
-    const double kappa = c.clipRelease ? c.active : 0.0;
-    const double out1 = (aligned1 + kappa * residual1) * c.threshold;
+    // Each clipper's residual joins only where its switch is on, yet both
+    // always run, so that their antialiasing state is current when it joins.
+    // Left out rather than weighted by 0, it keeps them off the path from one
+    // sample's gain to the next.
+    const double out1 = (c.clipRelease ? aligned1 + c.active * residual1 : aligned1) * c.threshold;
     double unused;
     const double uAligned = fetInputAlign.process (u, unused);
 
     const double x2 = ((out1 - uAligned) * c.amount + uAligned) * (1.0 / clipScale);
     double residual2;
     const double aligned2 = clipStage (clip2Align, clip2, clip2Second, x2, residual2);
-    const double y2 = (aligned2 + residual2 * c.clipFlag) * clipScale;
+    const double y2 = (c.clipFlag != 0.0 ? aligned2 + residual2 * c.clipFlag : aligned2) * clipScale;
 
     return outputAlign.process (y2, d);
 }

@@ -49,6 +49,8 @@ struct SlamChannel
 {
     static constexpr double clipKnee = 0.5;
     static constexpr double clipScale = 0.6470299363900639;
+    static constexpr double sideChainGain100 = 1.5848931924611136; // +4 dB
+    static constexpr double sideChainGain200 = 1.6788040181225603; // +4.5 dB
 
     FirstOrderSection sideChain100, sideChain200, hfSplit;
     Biquad presence;
@@ -71,12 +73,6 @@ struct SlamChannel
     /** Designs every filter and alignment stage for fs, then resets. */
     void prepare (double fs) noexcept;
     void reset() noexcept;
-
-    /** The input alignment: returns x aligned with the input saturation's
-        residual and gives that saturation's argument through d. v is the
-        aligned sample plus inputSaturation's residual of d, which the
-        compressor takes for both channels at once. */
-    double alignInput (double x, double& d) noexcept { return inputAlign.process (x, d); }
 
     /** Side-chain filter and power detectors (and the 3 kHz share for AUTO HF). */
     void detectPower (double v, int sideChain, bool autoHf, const SlamConstants&) noexcept;

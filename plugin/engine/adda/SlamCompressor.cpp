@@ -1,6 +1,7 @@
 #include "SlamCompressor.h"
 
-#include "lanes/PairSlamSaturation.h"
+#include "lanes/PairSlamChannel.h"
+#include "lanes/PairSlamOpto.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +83,14 @@ void SlamCompressor::reset() noexcept
     elopReduction = fetReduction = elopAverage = 0.0;
 }
 
+bool SlamCompressor::controlsSettled() const noexcept
+{
+    for (const auto* c : { &on, &elopActive, &fetActive, &clipFlag, &elopThresholdDb, &fetThresholdDb, &outputGain, &lowBand, &amount })
+        if (c->value != c->target)
+            return false;
+    return cachedElopThresholdDb == elopThresholdDb.value && cachedFetThresholdDb == fetThresholdDb.value;
+}
+
 void SlamCompressor::advanceControls() noexcept
 {
     ramp (on);
@@ -144,10 +153,16 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
 
     // Both channels' saturations in the lanes of one vector.
     using lanes::pairOf;
+    lanes::PairSlamAlignment inputAlign (left.inputAlign, right.inputAlign);
     lanes::PairSlamSaturation<lanes::VectorMaths> inputSaturation (left.inputSaturation, right.inputSaturation);
-    lanes::PairSlamSaturation<lanes::VectorMaths> outputSaturation (left.outputSaturation, right.outputSaturation);
+    using FetLoop = lanes::PairSlamChannel<lanes::VectorMaths>;
+    using Quadrature = FetLoop::Quadrature;
+    FetLoop fetLoop (left, right, link);
+    lanes::PairSlamOpto<lanes::VectorMaths> opto (left, right, { sideChain, autoHf, link, ratio });
+    lanes::PairFirstOrder detectorLowPass (left.detectorLowPass, right.detectorLowPass);
+    lanes::Pair elopSums (0.0), elopMaxima (0.0);
+    lanes::Pair fetMaxima (0.0);
 
-    double elopMax = 0.0, fetMax = 0.0, elopSumLeft = 0.0, elopSumRight = 0.0;
     constexpr int chunkSize = 64;
     for (int start = 0; start < count; start += chunkSize)
     {
@@ -156,13 +171,7 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
         const int n = std::min (chunkSize, count - start);
         lanes::Pair aligned[chunkSize], saturated[chunkSize];
         for (int k = 0; k < n; ++k)
-        {
-            double dLeft, dRight;
-            const double alignedLeft = left.alignInput (leftSamples[start + k], dLeft);
-            const double alignedRight = right.alignInput (rightSamples[start + k], dRight);
-            aligned[k] = pairOf (alignedLeft, alignedRight);
-            saturated[k] = pairOf (dLeft, dRight);
-        }
+            aligned[k] = inputAlign.process (pairOf (leftSamples[start + k], rightSamples[start + k]), saturated[k]);
         inputSaturation.process (saturated, n);
 
         // Then the controls, the opto half and the FET detector's band split
@@ -173,41 +182,22 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
         FetControls controls[chunkSize];
         double mix[chunkSize], fetInputLeft[chunkSize], fetInputRight[chunkSize];
         double lowLeft[chunkSize], highLeft[chunkSize], lowRight[chunkSize], highRight[chunkSize];
+        // Settled controls stay as they are: a ramp or glide at its target
+        // does not move, so the chunk skips them.
+        const bool settled = controlsSettled();
         for (int k = 0; k < n; ++k)
         {
-            advanceControls();
-            const double vLeft = lanes::leftOf (aligned[k]) + lanes::leftOf (saturated[k]);
-            const double vRight = lanes::rightOf (aligned[k]) + lanes::rightOf (saturated[k]);
-            left.detectPower (vLeft, sideChain, autoHf, constants);
-            right.detectPower (vRight, sideChain, autoHf, constants);
-
-            double powerLeft = left.power, powerRight = right.power;
-            double qLeft = left.hfRatio, qRight = right.hfRatio;
-            if (link)
-            {
-                // The HF share is weighted by each side's own power, before both
-                // powers become their mean.
-                const double mean = (powerLeft + powerRight) * 0.5;
-                const double q = mean > 1.0e-20 ? (qLeft * powerLeft + qRight * powerRight) / (powerLeft + powerRight) : 0.0;
-                powerLeft = powerRight = mean;
-                qLeft = qRight = q;
-            }
-
-            // Linked, both channels see one power and one share: one logarithm.
-            const double elopThreshold = elopThresholdDb.value;
-            const double targetLeft = SlamChannel::elopTarget (powerLeft, qLeft, ratio, elopThreshold, elopThresholdPower);
-            const double targetRight = link ? targetLeft : SlamChannel::elopTarget (powerRight, qRight, ratio, elopThreshold, elopThresholdPower);
-            const double gLeft = left.elopBallistics (targetLeft, elopActive.value, constants);
-            const double gRight = right.elopBallistics (targetRight, elopActive.value, constants);
-            elopSumLeft += gLeft;
-            elopSumRight += gRight;
-            elopMax = std::max ({ elopMax, gLeft, gRight });
-
-            const double makeUp = outputGain.value;
-            fetInputLeft[k] = vLeft * (gLeft > 1.0e-9 ? std::exp (-gLeft * 0.11512925464970228) : 1.0) * makeUp;
-            fetInputRight[k] = vRight * (gRight > 1.0e-9 ? std::exp (-gRight * 0.11512925464970228) : 1.0) * makeUp;
-            left.splitBands (fetInputLeft[k], lowLeft[k], highLeft[k]);
-            right.splitBands (fetInputRight[k], lowRight[k], highRight[k]);
+            if (! settled)
+                advanceControls();
+            lanes::Pair reduction;
+            const lanes::Pair u = opto.process (aligned[k] + saturated[k], elopThresholdDb.value, elopThresholdPower,
+                                                elopActive.value, outputGain.value, constants, reduction);
+            elopSums += reduction;
+            elopMaxima = lanes::stdMax (elopMaxima, reduction);
+            lanes::split (u, fetInputLeft[k], fetInputRight[k]);
+            const lanes::Pair low = detectorLowPass.process (u);
+            lanes::split (low, lowLeft[k], lowRight[k]);
+            lanes::split (u - low, highLeft[k], highRight[k]);
 
             FetControls& c = controls[k];
             c = fet;
@@ -228,53 +218,26 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
         lanes::Pair* const outputs[4] { quadrature[0], quadrature[1], quadrature[2], quadrature[3] };
         HilbertPair::processFour (pairs, bands, outputs, n);
 
+        // The FET loop, both channels side by side.
         for (int k = 0; k < n; ++k)
         {
             const int i = start + k;
-            const FetControls& c = controls[k];
-            const double inLeft = leftSamples[i], inRight = rightSamples[i];
-            const double uLeft = fetInputLeft[k], uRight = fetInputRight[k];
-            double eLeft, zLeft, eRight, zRight;
-            left.detectFet (quadrature[0][k], quadrature[1][k], c.lowBand, eLeft, zLeft);
-            right.detectFet (quadrature[2][k], quadrature[3][k], c.lowBand, eRight, zRight);
-
-            double overELeft = 0.0, overZLeft = 0.0, overERight = 0.0, overZRight = 0.0;
-            if (c.clipRelease)
-            {
-                // "CLIP" replaces the release: the detectors drive nothing.
-            }
-            else if (link)
-            {
-                // Both channels take the larger levels.
-                overELeft = overERight = SlamChannel::fetExcess (std::max (eLeft, eRight), c.threshold, c.thresholdDb);
-                overZLeft = overZRight = SlamChannel::fetExcess (std::max (zLeft, zRight), c.threshold, c.thresholdDb);
-            }
-            else
-            {
-                overELeft = SlamChannel::fetExcess (eLeft, c.threshold, c.thresholdDb);
-                overZLeft = SlamChannel::fetExcess (zLeft, c.threshold, c.thresholdDb);
-                overERight = SlamChannel::fetExcess (eRight, c.threshold, c.thresholdDb);
-                overZRight = SlamChannel::fetExcess (zRight, c.threshold, c.thresholdDb);
-            }
-
-            double reductionLeft, reductionRight, sLeft, sRight;
-            const double yLeft = left.finish (uLeft, overELeft, overZLeft, c, constants, reductionLeft, sLeft);
-            const double yRight = right.finish (uRight, overERight, overZRight, c, constants, reductionRight, sRight);
-            const auto residuals = outputSaturation.process (pairOf (sLeft, sRight));
-            const double oLeft = left.output (yLeft, lanes::leftOf (residuals));
-            const double oRight = right.output (yRight, lanes::rightOf (residuals));
-            const double ddLeft = left.dry.process (inLeft);
-            leftSamples[i] = ddLeft + mix[k] * (oLeft - ddLeft);
-            const double ddRight = right.dry.process (inRight);
-            rightSamples[i] = ddRight + mix[k] * (oRight - ddRight);
-            fetMax = std::max ({ fetMax, reductionLeft, reductionRight });
+            const Quadrature q { quadrature[0][k], quadrature[1][k], quadrature[2][k], quadrature[3][k] };
+            lanes::Pair reduction;
+            const auto out = fetLoop.process (pairOf (leftSamples[i], rightSamples[i]), pairOf (fetInputLeft[k], fetInputRight[k]), q,
+                                              controls[k], constants, mix[k], reduction);
+            lanes::split (out, leftSamples[i], rightSamples[i]);
+            fetMaxima = lanes::stdMax (fetMaxima, reduction);
         }
     }
+    inputAlign.storeTo (left.inputAlign, right.inputAlign);
     inputSaturation.storeTo (left.inputSaturation, right.inputSaturation);
-    outputSaturation.storeTo (left.outputSaturation, right.outputSaturation);
+    fetLoop.storeTo (left, right);
+    opto.storeTo (left, right);
+    detectorLowPass.storeTo (left.detectorLowPass, right.detectorLowPass);
 
-    elopReduction = elopMax;
-    fetReduction = fetMax;
-    elopAverage = count > 0 ? std::max (elopSumLeft, elopSumRight) / count : 0.0;
+    elopReduction = std::max (lanes::leftOf (elopMaxima), lanes::rightOf (elopMaxima));
+    fetReduction = std::max (lanes::leftOf (fetMaxima), lanes::rightOf (fetMaxima));
+    elopAverage = count > 0 ? std::max (lanes::leftOf (elopSums), lanes::rightOf (elopSums)) / count : 0.0;
 }
 } // namespace torvel

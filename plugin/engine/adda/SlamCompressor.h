@@ -58,6 +58,7 @@ private:
 
     void setTargets() noexcept;
     void advanceControls() noexcept;
+    bool controlsSettled() const noexcept;
     void bypass (double* leftSamples, double* rightSamples, int count) noexcept;
 };
 } // namespace torvel

@@ -15,6 +15,7 @@ struct VectorMaths
 {
     static Pair exp (const Pair& x) noexcept { return xsimd::exp (x); }
     static Pair log1p (const Pair& x) noexcept { return xsimd::log1p (x); }
+    static Pair log10 (const Pair& x) noexcept { return xsimd::log10 (x); }
     static Pair tanh (const Pair& x) noexcept { return xsimd::tanh (x); }
 
     /** lnCosh() over n pairs, as wide as the processor allows; out may be x. */

@@ -17,6 +17,7 @@ struct LaneByLaneMaths
     }
     static lanes::Pair exp (const lanes::Pair& x) { return each (x, [] (double v) { return std::exp (v); }); }
     static lanes::Pair log1p (const lanes::Pair& x) { return each (x, [] (double v) { return std::log1p (v); }); }
+    static lanes::Pair log10 (const lanes::Pair& x) { return each (x, [] (double v) { return std::log10 (v); }); }
     static lanes::Pair tanh (const lanes::Pair& x) { return each (x, [] (double v) { return std::tanh (v); }); }
 };
 
