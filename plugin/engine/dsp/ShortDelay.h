@@ -29,9 +29,9 @@ struct ShortDelay
     void process (double* x, int count) noexcept
     {
         const int head = delay < count ? delay : count;
-        double early[Size];
+        std::array<double, (size_t) Size> early;
         for (int i = 0; i < head; ++i)
-            early[i] = ring[(size_t) ((writeIndex + i - delay) & (Size - 1))];
+            early[(size_t) i] = ring[(size_t) ((writeIndex + i - delay) & (Size - 1))];
         for (int k = count > Size ? count - Size : 0; k < count; ++k)
             ring[(size_t) ((writeIndex + k) & (Size - 1))] = x[k];
         if (head > 0)
@@ -39,7 +39,7 @@ struct ShortDelay
             for (int i = count - 1; i >= head; --i)
                 x[i] = x[i - delay];
             for (int i = 0; i < head; ++i)
-                x[i] = early[i];
+                x[i] = early[(size_t) i];
         }
         writeIndex = (writeIndex + count) & (Size - 1);
     }
