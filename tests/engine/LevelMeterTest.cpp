@@ -1,8 +1,11 @@
 #include "metering/LevelMeter.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -31,5 +34,35 @@ TEST (LevelMeter, PreparationPublishesNothingAndRecoveryClearsOnlyPoisonedState)
     meter.detectorLeft.history[3] = std::numeric_limits<double>::infinity();
     meter.clearNonFiniteState();
     EXPECT_EQ (meter.detectorLeft.history[3], 0.0);
+}
+
+// The K-weighting filters run both channels in one vector: each loudness block
+// is still the plain per-channel filters' mean square, bit for bit, across
+// calls that end mid-block.
+TEST (LevelMeter, LoudnessBlocksAreThePerChannelFiltersMeanSquares)
+{
+    torvel::LevelMeter meter;
+    meter.prepare (48000.0);
+    auto shelfL = meter.shelfLeft, highPassL = meter.highPassLeft, shelfR = meter.shelfRight, highPassR = meter.highPassRight;
+    const auto left = torvel::test::noise (3, 0.7, 14400), right = torvel::test::noise (4, 0.2, 14400);
+
+    std::vector<double> expected;
+    double sum = 0.0;
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        const double wl = highPassL.process (shelfL.process (left[i]));
+        const double wr = highPassR.process (shelfR.process (right[i]));
+        sum += wl * wl + wr * wr;
+        if ((i + 1) % 4800 == 0)
+        {
+            expected.push_back (sum / 4800);
+            sum = 0.0;
+        }
+    }
+    for (size_t start = 0; start < left.size(); start += 1000)
+        meter.process (left.data() + start, right.data() + start, (int) std::min<size_t> (1000, left.size() - start));
+    ASSERT_EQ (meter.filled, 3);
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ (meter.blockRing[k], expected[k]) << "block " << k;
 }
 } // namespace

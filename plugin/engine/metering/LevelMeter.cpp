@@ -1,4 +1,5 @@
 #include "LevelMeter.h"
+#include "lanes/PairFilters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,8 @@ void LevelMeter::process (const double* left, const double* right, int n) noexce
     double peak = samplePeak;
     double interSample = runningTruePeak;
     double sum = blockSum;
+    // The loudness filters with both channels in the lanes of a vector.
+    lanes::PairBiquad shelf (shelfLeft, shelfRight), highPass (highPassLeft, highPassRight);
 
     for (int i = 0; i < n; ++i)
     {
@@ -128,8 +131,8 @@ void LevelMeter::process (const double* left, const double* right, int n) noexce
         const double tr = detectorRight.detect (r, interSample);
         interSample = std::max (interSample, std::max (tl, tr));
 
-        const double wl = highPassLeft.process (shelfLeft.process (l));
-        const double wr = highPassRight.process (shelfRight.process (r));
+        const lanes::Pair w = highPass.process (shelf.process (lanes::pairOf (l, r)));
+        const double wl = lanes::leftOf (w), wr = lanes::rightOf (w);
         sum += wl * wl + wr * wr;
 
         if (++blockCount == blockLength)
@@ -140,6 +143,8 @@ void LevelMeter::process (const double* left, const double* right, int n) noexce
         }
     }
     blockSum = sum;
+    shelf.storeTo (shelfLeft, shelfRight);
+    highPass.storeTo (highPassLeft, highPassRight);
 
     const double barDb = decibelsOf (std::max (interSample, peak));
     raiseTo (level, (float) decibelsOf (peak));
