@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LnCoshBlock.h"
+#include "LnCoshSeries.h"
 #include "Pair.h"
 #include "stages/BiasedTanh.h"
 #include "stages/ClipCurve.h"
@@ -17,6 +18,9 @@ struct VectorMaths
     static Pair log1p (const Pair& x) noexcept { return xsimd::log1p (x); }
     static Pair log10 (const Pair& x) noexcept { return xsimd::log10 (x); }
     static Pair tanh (const Pair& x) noexcept { return xsimd::tanh (x); }
+
+    /** ln cosh x for |x| <= lnCoshSeriesReach only, by its series. */
+    static Pair lnCoshNearZero (const Pair& x) noexcept { return lnCoshSeries (x); }
 
     /** lnCosh() over n pairs, as wide as the processor allows; out may be x. */
     static void lnCoshBlock (const Pair* x, Pair* out, int n) noexcept

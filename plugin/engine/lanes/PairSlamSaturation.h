@@ -35,7 +35,7 @@ struct PairSlamSaturation
     Pair residualIntegral (const Pair& x) const noexcept
     {
         const Pair u = Pair (drive) * x;
-        return integralFrom (lnCosh<Maths> (u + bias), u);
+        return integralFrom (lnCoshNearZeroFirst (u + bias), u);
     }
 
     Pair process (const Pair& d) noexcept { return antialias (d, residualIntegral (d)); }
@@ -76,6 +76,17 @@ struct PairSlamSaturation
     }
 
 private:
+    /** ln cosh by the series where Maths has it and both lanes are within its
+        reach (nearly every sample of the compressor's output, which runs
+        one sample at a time), else by Maths' exp and log1p. */
+    static Pair lnCoshNearZeroFirst (const Pair& x) noexcept
+    {
+        if constexpr (requires { Maths::lnCoshNearZero (x); })
+            if (xsimd::all (xsimd::abs (x) <= Pair (lnCoshSeriesReach)))
+                return Maths::lnCoshNearZero (x);
+        return lnCosh<Maths> (x);
+    }
+
     /** The residual's integral at u = drive x, from ln cosh (u + b). */
     Pair integralFrom (const Pair& lnCoshShifted, const Pair& u) const noexcept
     {
