@@ -40,9 +40,10 @@ struct PairSlamSaturation
 
     Pair process (const Pair& d) noexcept { return antialias (d, residualIntegral (d)); }
 
-    /** process() over n pairs in place, with the ln cosh of all of them in
-        one call where Maths has a block form of it: the saturation on the
-        compressor's input, which nothing fed back reaches. */
+    /** process() over n pairs in place: the saturation on the compressor's
+        input, which nothing fed back reaches. Where Maths has a block form of
+        ln cosh, a stretch that leaves the series' reach takes it for all of
+        its pairs at once. */
     void process (Pair* d, int n) noexcept
     {
         constexpr int most = 64;
@@ -53,9 +54,17 @@ struct PairSlamSaturation
             Pair* x = d + start;
             if constexpr (hasLnCoshBlock<Maths>)
             {
+                Pair largest (0.0);
                 for (int i = 0; i < count; ++i)
+                {
                     f[i] = Pair (drive) * x[i] + bias;
-                Maths::lnCoshBlock (f, f, count);
+                    largest = xsimd::max (largest, xsimd::abs (f[i]));
+                }
+                if (nearZero (largest))
+                    for (int i = 0; i < count; ++i)
+                        f[i] = series (f[i]);
+                else
+                    Maths::lnCoshBlock (f, f, count);
                 for (int i = 0; i < count; ++i)
                     f[i] = integralFrom (f[i], Pair (drive) * x[i]);
             }
@@ -81,10 +90,25 @@ private:
         one sample at a time), else by Maths' exp and log1p. */
     static Pair lnCoshNearZeroFirst (const Pair& x) noexcept
     {
-        if constexpr (requires { Maths::lnCoshNearZero (x); })
-            if (xsimd::all (xsimd::abs (x) <= Pair (lnCoshSeriesReach)))
-                return Maths::lnCoshNearZero (x);
+        if (nearZero (xsimd::abs (x)))
+            return series (x);
         return lnCosh<Maths> (x);
+    }
+
+    static constexpr bool hasSeries = requires (const Pair& x) { Maths::lnCoshNearZero (x); };
+
+    /** Whether Maths has the series and both lanes of a magnitude are within its reach. */
+    static bool nearZero (const Pair& magnitude) noexcept
+    {
+        return hasSeries && xsimd::all (magnitude <= Pair (lnCoshSeriesReach));
+    }
+
+    static Pair series (const Pair& x) noexcept
+    {
+        if constexpr (hasSeries)
+            return Maths::lnCoshNearZero (x);
+        else
+            return x; // not reached: nearZero() is false
     }
 
     /** The residual's integral at u = drive x, from ln cosh (u + b). */
