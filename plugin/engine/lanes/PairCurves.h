@@ -33,6 +33,27 @@ struct VectorMaths
 template <typename Maths>
 constexpr bool hasLnCoshBlock = requires (const Pair* x, Pair* y) { Maths::lnCoshBlock (x, y, 1); };
 
+/** Whether Maths has the ln cosh series for arguments near zero. */
+template <typename Maths>
+constexpr bool hasLnCoshSeries = requires (const Pair& x) { Maths::lnCoshNearZero (x); };
+
+/** Whether Maths has the series and both lanes of a magnitude lie within its reach. */
+template <typename Maths>
+bool withinLnCoshSeries (const Pair& magnitude) noexcept
+{
+    return hasLnCoshSeries<Maths> && xsimd::all (magnitude <= Pair (lnCoshSeriesReach));
+}
+
+/** ln cosh x by Maths' series, where withinLnCoshSeries() holds for |x|. */
+template <typename Maths>
+Pair lnCoshBySeries (const Pair& x) noexcept
+{
+    if constexpr (hasLnCoshSeries<Maths>)
+        return Maths::lnCoshNearZero (x);
+    else
+        return x; // not reached: withinLnCoshSeries() is false
+}
+
 /** ln cosh x without overflow, |x| + ln (1 + e^(-2|x|)) - ln 2, with Maths. */
 template <typename Maths>
 Pair lnCosh (const Pair& x) noexcept

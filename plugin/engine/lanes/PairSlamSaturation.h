@@ -60,9 +60,9 @@ struct PairSlamSaturation
                     f[i] = Pair (drive) * x[i] + bias;
                     largest = xsimd::max (largest, xsimd::abs (f[i]));
                 }
-                if (nearZero (largest))
+                if (withinLnCoshSeries<Maths> (largest))
                     for (int i = 0; i < count; ++i)
-                        f[i] = series (f[i]);
+                        f[i] = lnCoshBySeries<Maths> (f[i]);
                 else
                     Maths::lnCoshBlock (f, f, count);
                 for (int i = 0; i < count; ++i)
@@ -90,25 +90,7 @@ private:
         one sample at a time), else by Maths' exp and log1p. */
     static Pair lnCoshNearZeroFirst (const Pair& x) noexcept
     {
-        if (nearZero (xsimd::abs (x)))
-            return series (x);
-        return lnCosh<Maths> (x);
-    }
-
-    static constexpr bool hasSeries = requires (const Pair& x) { Maths::lnCoshNearZero (x); };
-
-    /** Whether Maths has the series and both lanes of a magnitude are within its reach. */
-    static bool nearZero (const Pair& magnitude) noexcept
-    {
-        return hasSeries && xsimd::all (magnitude <= Pair (lnCoshSeriesReach));
-    }
-
-    static Pair series (const Pair& x) noexcept
-    {
-        if constexpr (hasSeries)
-            return Maths::lnCoshNearZero (x);
-        else
-            return x; // not reached: nearZero() is false
+        return withinLnCoshSeries<Maths> (xsimd::abs (x)) ? lnCoshBySeries<Maths> (x) : lnCosh<Maths> (x);
     }
 
     /** The residual's integral at u = drive x, from ln cosh (u + b). */
