@@ -11,7 +11,7 @@ constexpr double lnCoshSeriesReach = 0.5;
     (B the Bernoulli numbers), for |x| <= lnCoshSeriesReach only. Near 0 the
     antialiased curves take ln cosh of one sample at a time, where the
     exp/log1p form costs two library calls and three divisions; this costs
-    fifteen multiplications and as many additions. V: double or a vector of them. */
+    eighteen multiplications and thirteen additions. V: double or a vector of them. */
 template <typename V>
 V lnCoshSeries (const V& x) noexcept
 {
@@ -29,11 +29,14 @@ V lnCoshSeries (const V& x) noexcept
                                -1.6365968284715348e-06, // -56963745931/34806217964017500
                                6.122655795895756e-07, // 29435334228302/48076088562799171875
                                -2.3041747198769394e-07 }; // -2093660879252671/9086380738369043484375
-    constexpr int count = (int) (sizeof (terms) / sizeof (terms[0]));
-    const V z = x * x;
-    V sum (terms[count - 1]);
-    for (int i = count - 2; i >= 0; --i)
-        sum = sum * z + V (terms[i]);
-    return sum * z;
+    // Estrin's scheme: the terms summed in pairs, the pairs in pairs and so
+    // on, so that the sum is five steps deep rather than fourteen.
+    const V z = x * x, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+    V pairs[7];
+    for (int j = 0; j < 7; ++j)
+        pairs[j] = V (terms[2 * j]) + V (terms[2 * j + 1]) * z;
+    const V low = (pairs[0] + pairs[1] * z2) + (pairs[2] + pairs[3] * z2) * z4;
+    const V high = (pairs[4] + pairs[5] * z2) + pairs[6] * z4;
+    return (low + high * z8) * z;
 }
 } // namespace torvel::lanes
