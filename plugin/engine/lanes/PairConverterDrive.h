@@ -13,8 +13,8 @@ namespace torvel::lanes
     lane 0 and the right in lane 1, over stretches of samples: the core and
     filters sample by sample, then the antialiased tanh and high-frequency
     residuals, whose ln cosh runs over the whole stretch where Maths has a
-    block form of it (or by its series, where the stretch lies near zero).
-    Loaded for one block; storeTo() hands the state back. */
+    block form of it (by its series for the pairs near zero). Loaded for one
+    block; storeTo() hands the state back. */
 template <typename Maths>
 struct PairConverterDrive
 {
@@ -45,7 +45,6 @@ struct PairConverterDrive
     {
         const Pair driveGain (constants.driveGain), bias (constants.bias), half (0.5);
         Pair v[chunkSize], p[chunkSize], h[chunkSize], lnCoshes[chunkSize];
-        Pair largest (0.0);
         for (int i = 0; i < n; ++i)
         {
             h[i] = core.process (x[i]);
@@ -53,15 +52,10 @@ struct PairConverterDrive
             v[i] = u * driveGain;
             p[i] = highPass200.process (x[i]);
             lnCoshes[i] = v[i] + bias;
-            largest = xsimd::max (largest, xsimd::abs (lnCoshes[i]));
         }
 
-        // A stretch within the series' reach takes ln cosh by the series.
-        if (withinLnCoshSeries<Maths> (largest))
-            for (int i = 0; i < n; ++i)
-                lnCoshes[i] = lnCoshBySeries<Maths> (lnCoshes[i]);
-        else if constexpr (hasLnCoshBlock<Maths>)
-            Maths::lnCoshBlock (lnCoshes, lnCoshes, n);
+        if constexpr (hasLnCoshBlock<Maths>)
+            lnCoshOfStretch<Maths> (lnCoshes, n);
         else
             for (int i = 0; i < n; ++i)
                 lnCoshes[i] = lnCosh<Maths> (lnCoshes[i]);

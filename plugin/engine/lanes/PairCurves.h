@@ -54,6 +54,23 @@ Pair lnCoshBySeries (const Pair& x) noexcept
         return x; // not reached: withinLnCoshSeries() is false
 }
 
+/** ln cosh of n <= 64 pairs in place, for a Maths with a block form of it:
+    by the series where a pair lies within its reach, the rest by the block
+    form in one call. Each pair's choice is its own, so that how a block is
+    cut into stretches never changes a value. */
+template <typename Maths>
+void lnCoshOfStretch (Pair* x, int n) noexcept
+{
+    bool anyFar = false;
+    for (int i = 0; i < n; ++i)
+        anyFar = anyFar || ! withinLnCoshSeries<Maths> (xsimd::abs (x[i]));
+    Pair far[64];
+    if (anyFar)
+        Maths::lnCoshBlock (x, far, n);
+    for (int i = 0; i < n; ++i)
+        x[i] = withinLnCoshSeries<Maths> (xsimd::abs (x[i])) ? lnCoshBySeries<Maths> (x[i]) : far[i];
+}
+
 /** ln cosh x without overflow, |x| + ln (1 + e^(-2|x|)) - ln 2, with Maths. */
 template <typename Maths>
 Pair lnCosh (const Pair& x) noexcept

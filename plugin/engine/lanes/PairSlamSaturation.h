@@ -41,9 +41,8 @@ struct PairSlamSaturation
     Pair process (const Pair& d) noexcept { return antialias (d, residualIntegral (d)); }
 
     /** process() over n pairs in place: the saturation on the compressor's
-        input, which nothing fed back reaches. Where Maths has a block form of
-        ln cosh, a stretch that leaves the series' reach takes it for all of
-        its pairs at once. */
+        input, which nothing fed back reaches, with lnCoshOfStretch() where
+        Maths has a block form of ln cosh. */
     void process (Pair* d, int n) noexcept
     {
         constexpr int most = 64;
@@ -54,17 +53,9 @@ struct PairSlamSaturation
             Pair* x = d + start;
             if constexpr (hasLnCoshBlock<Maths>)
             {
-                Pair largest (0.0);
                 for (int i = 0; i < count; ++i)
-                {
                     f[i] = Pair (drive) * x[i] + bias;
-                    largest = xsimd::max (largest, xsimd::abs (f[i]));
-                }
-                if (withinLnCoshSeries<Maths> (largest))
-                    for (int i = 0; i < count; ++i)
-                        f[i] = lnCoshBySeries<Maths> (f[i]);
-                else
-                    Maths::lnCoshBlock (f, f, count);
+                lnCoshOfStretch<Maths> (f, count);
                 for (int i = 0; i < count; ++i)
                     f[i] = integralFrom (f[i], Pair (drive) * x[i]);
             }
