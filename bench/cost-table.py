@@ -31,9 +31,10 @@ STAGES = [
     ("spread", [r"ColourStage<torvel::SpreadStage>::process"]),
     ("halo", [r"ColourStage<torvel::HaloStage>::process"]),
     ("silk", [r"ColourStage<torvel::SilkStage>::process"]),
-    # The preamp's process() ends in a tail call to runPairs(), so a profile's
-    # stacks hold one or the other, never both.
-    ("preamp", [r"ColourStage<torvel::PreampStage>::(process|runPairs)\b"]),
+    # The preamp's process() ends in a tail call to runPairs(), which ends in
+    # one to the build of its Stereo loop the processor runs, so a profile's
+    # stacks hold only one of them.
+    ("preamp", [r"ColourStage<torvel::PreampStage>::(process|runPairs)\b", r"lanes::.*(avx2|sse2)PreampRun\b"]),
     ("bass shelf", [r"BassShelf::process"]),
     ("dry copy (chain delay, allpasses)", [r"DryBlend::capture", r"DryBlend::process"]),
     ("width and mono", [r"WidthMonoStage::process"]),

@@ -24,6 +24,26 @@ struct ShortDelay
         return y;
     }
 
+    /** process() over count samples in place: the same samples out and the
+        same ring and write position after, moved as whole stretches. */
+    void process (double* x, int count) noexcept
+    {
+        const int head = delay < count ? delay : count;
+        double early[Size];
+        for (int i = 0; i < head; ++i)
+            early[i] = ring[(size_t) ((writeIndex + i - delay) & (Size - 1))];
+        for (int k = count > Size ? count - Size : 0; k < count; ++k)
+            ring[(size_t) ((writeIndex + k) & (Size - 1))] = x[k];
+        if (head > 0)
+        {
+            for (int i = count - 1; i >= head; --i)
+                x[i] = x[i - delay];
+            for (int i = 0; i < head; ++i)
+                x[i] = early[i];
+        }
+        writeIndex = (writeIndex + count) & (Size - 1);
+    }
+
     void clear() noexcept
     {
         ring.fill (0.0);

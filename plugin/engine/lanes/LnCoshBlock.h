@@ -5,9 +5,9 @@
 namespace torvel::lanes
 {
 /** ln cosh x over count doubles, |x| + ln (1 + e^(-2|x|)) - ln 2 with the
-    vector library's exp and log1p, as many lanes at once as the instruction
-    set holds; out may be x. The antialiased curves' costly part, run over a
-    stretch of samples at once. */
+    exponential and logarithm written out for their range (LnCoshLanes.h), as
+    many lanes at once as the instruction set holds; out may be x. The
+    antialiased curves' costly part, run over a stretch of samples at once. */
 using LnCoshKernel = void (*) (const double* x, double* out, int count) noexcept;
 
 struct LnCoshKernels

@@ -155,7 +155,7 @@ void ColourStage<Stage>::process (double* left, double* right, int count) noexce
 }
 
 template <typename Stage>
-double ColourStage<Stage>::advanceGlides() noexcept
+inline double ColourStage<Stage>::advanceGlides() noexcept
 {
     auto& s = static_cast<Stage&> (*this);
     s.crossfade = rampToward (s.crossfade, s.crossfadeTarget, s.crossfadeStep);

@@ -43,6 +43,21 @@ void DryBlend::process (double* left, double* right, int count, const ColourChai
 {
     matchChain (count, chain);
 
+    // Settled glides give their target on every sample: the same mix
+    // without their recursions.
+    if (trimGain.current == trimGain.target && blendGain.current == blendGain.target)
+    {
+        const double trim = trimGain.target, blend = blendGain.target;
+        for (int i = 0; i < count; ++i)
+        {
+            const double dryL = dryLeft[(size_t) i];
+            const double dryR = dryRight[(size_t) i];
+            left[i] = dryL + (left[i] * trim - dryL) * blend;
+            right[i] = dryR + (right[i] * trim - dryR) * blend;
+        }
+        return;
+    }
+
     for (int i = 0; i < count; ++i)
     {
         const double trim = trimGain.next();

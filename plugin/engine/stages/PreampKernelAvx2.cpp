@@ -13,7 +13,7 @@ namespace torvel::lanes
 {
 namespace
 {
-[[gnu::flatten]] void avx2Run (PreampStage& stage, double* left, double* right, int count) noexcept
+[[gnu::flatten]] void avx2PreampRun (PreampStage& stage, double* left, double* right, int count) noexcept
 {
     stage.runPairsWith<PreampPair<VectorMaths, QuadCore<xsimd::avx2>>> (left, right, count);
 }
@@ -21,6 +21,6 @@ namespace
 
 PreampStage::PairRun avx2Preamp() noexcept
 {
-    return &avx2Run;
+    return &avx2PreampRun;
 }
 } // namespace torvel::lanes

@@ -11,7 +11,7 @@ namespace lanes
 {
 namespace
 {
-void sse2Run (PreampStage& stage, double* left, double* right, int count) noexcept
+void sse2PreampRun (PreampStage& stage, double* left, double* right, int count) noexcept
 {
     stage.runPairsWith<PreampStage::PairKernel> (left, right, count);
 }
@@ -21,7 +21,7 @@ const PreampStage::PairRun chosen = runsAvx2() ? avx2Preamp() : sse2Preamp();
 
 PreampStage::PairRun sse2Preamp() noexcept
 {
-    return &sse2Run;
+    return &sse2PreampRun;
 }
 
 std::vector<PreampKernels> preampKernels()

@@ -30,10 +30,7 @@ void StageFrame::passThroughDry (double* left, double* right, int count) noexcep
     if (dryLeft.delay == 0 && dryRight.delay == 0)
         return;
 
-    for (int i = 0; i < count; ++i)
-    {
-        left[i] = dryLeft.process (left[i]);
-        right[i] = dryRight.process (right[i]);
-    }
+    dryLeft.process (left, count);
+    dryRight.process (right, count);
 }
 } // namespace torvel

@@ -24,6 +24,10 @@ std::vector<double> arguments()
     std::vector<double> x { 0.0, -0.0, 1.0e-300, -1.0e-12, 1.0e-6, 0.5, -0.5, 20.0, -40.0, 400.0, -800.0 };
     for (int k = 0; k < 2000; ++k)
         x.push_back ((k % 2 == 0 ? 1.0 : -1.0) * 1.0e-4 * std::pow (1.01, k));
+    // Densely over the range where both terms count, across every halving
+    // of the exponential's argument and the logarithm's switch at sqrt 2.
+    for (int k = -40000; k <= 40000; ++k)
+        x.push_back (k * 1.0e-3 + 1.0e-7);
     return x;
 }
 
