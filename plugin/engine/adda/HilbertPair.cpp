@@ -28,36 +28,52 @@ void HilbertPair::clear() noexcept
         in[i][0] = in[i][1] = out[i][0] = out[i][1] = 0.0;
 }
 
-void HilbertPair::processFour (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept
+namespace
+{
+/** Sections i and i + 1 of the four pairs over the block: eight recursions in
+    flight, the block read and written once for both. The first two sections
+    take the plain inputs, broadcast to both chains of their pair. */
+template <bool First>
+void twoSections (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n, int i) noexcept
 {
     using lanes::Pair;
+    Pair c0[4], last0[4], previous0[4], c1[4], last1[4], previous1[4];
     for (int p = 0; p < 4; ++p)
-        for (int k = 0; k < n; ++k)
-            xy[p][k] = Pair (x[p][k]);
-
-    for (int i = 0; i < sections; ++i)
     {
-        Pair coefficients[4], last[4], previous[4];
-        for (int p = 0; p < 4; ++p)
-        {
-            coefficients[p] = Pair::load_aligned (pairs[p]->coefficient[i]);
-            last[p] = Pair::load_aligned (pairs[p]->in[i]);
-            previous[p] = Pair::load_aligned (pairs[p]->out[i]);
-        }
-        for (int k = 0; k < n; ++k)
-            for (int p = 0; p < 4; ++p)
-            {
-                const Pair a = xy[p][k];
-                const Pair y = lanes::flushed (coefficients[p] * (a - previous[p]) + last[p]);
-                last[p] = a;
-                previous[p] = y;
-                xy[p][k] = y;
-            }
-        for (int p = 0; p < 4; ++p)
-        {
-            last[p].store_aligned (pairs[p]->in[i]);
-            previous[p].store_aligned (pairs[p]->out[i]);
-        }
+        c0[p] = Pair::load_aligned (pairs[p]->coefficient[i]);
+        last0[p] = Pair::load_aligned (pairs[p]->in[i]);
+        previous0[p] = Pair::load_aligned (pairs[p]->out[i]);
+        c1[p] = Pair::load_aligned (pairs[p]->coefficient[i + 1]);
+        last1[p] = Pair::load_aligned (pairs[p]->in[i + 1]);
+        previous1[p] = Pair::load_aligned (pairs[p]->out[i + 1]);
     }
+    for (int k = 0; k < n; ++k)
+        for (int p = 0; p < 4; ++p)
+        {
+            const Pair a = First ? Pair (x[p][k]) : xy[p][k];
+            const Pair y0 = lanes::flushed (c0[p] * (a - previous0[p]) + last0[p]);
+            last0[p] = a;
+            previous0[p] = y0;
+            const Pair y1 = lanes::flushed (c1[p] * (y0 - previous1[p]) + last1[p]);
+            last1[p] = y0;
+            previous1[p] = y1;
+            xy[p][k] = y1;
+        }
+    for (int p = 0; p < 4; ++p)
+    {
+        last0[p].store_aligned (pairs[p]->in[i]);
+        previous0[p].store_aligned (pairs[p]->out[i]);
+        last1[p].store_aligned (pairs[p]->in[i + 1]);
+        previous1[p].store_aligned (pairs[p]->out[i + 1]);
+    }
+}
+} // namespace
+
+void HilbertPair::processFour (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept
+{
+    static_assert (sections % 2 == 0, "the sections run two at a time");
+    twoSections<true> (pairs, x, xy, n, 0);
+    for (int i = 2; i < sections; i += 2)
+        twoSections<false> (pairs, x, xy, n, i);
 }
 } // namespace torvel

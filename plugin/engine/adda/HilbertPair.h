@@ -39,10 +39,11 @@ struct HilbertPair
     }
 
     /** process() for n samples through each of four pairs, pair p taking x[p]
-        and giving its {real, quadrature} outputs in xy[p]. It runs section by
-        section over the whole block with the four pairs' sections side by
-        side, so four recursions are in flight and each section's state stays
-        in registers; every value is the one process() gives. */
+        and giving its {real, quadrature} outputs in xy[p]. It runs two
+        sections at a time over the whole block with the four pairs side by
+        side, so eight recursions are in flight, each section's state stays
+        in registers and the block is read and written once per two
+        sections; every value is the one process() gives. */
     static void processFour (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept;
 };
 } // namespace torvel

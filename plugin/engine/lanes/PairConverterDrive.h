@@ -13,7 +13,8 @@ namespace torvel::lanes
     lane 0 and the right in lane 1, over stretches of samples: the core and
     filters sample by sample, then the antialiased tanh and high-frequency
     residuals, whose ln cosh runs over the whole stretch where Maths has a
-    block form of it. Loaded for one block; storeTo() hands the state back. */
+    block form of it (by its series for the pairs near zero). Loaded for one
+    block; storeTo() hands the state back. */
 template <typename Maths>
 struct PairConverterDrive
 {
@@ -54,7 +55,7 @@ struct PairConverterDrive
         }
 
         if constexpr (hasLnCoshBlock<Maths>)
-            Maths::lnCoshBlock (lnCoshes, lnCoshes, n);
+            lnCoshOfStretch<Maths> (lnCoshes, n);
         else
             for (int i = 0; i < n; ++i)
                 lnCoshes[i] = lnCosh<Maths> (lnCoshes[i]);

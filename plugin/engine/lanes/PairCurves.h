@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LnCoshBlock.h"
+#include "LnCoshSeries.h"
 #include "Pair.h"
 #include "stages/BiasedTanh.h"
 #include "stages/ClipCurve.h"
@@ -18,6 +19,9 @@ struct VectorMaths
     static Pair log10 (const Pair& x) noexcept { return xsimd::log10 (x); }
     static Pair tanh (const Pair& x) noexcept { return xsimd::tanh (x); }
 
+    /** ln cosh x for |x| <= lnCoshSeriesReach only, by its series. */
+    static Pair lnCoshNearZero (const Pair& x) noexcept { return lnCoshSeries (x); }
+
     /** lnCosh() over n pairs, as wide as the processor allows; out may be x. */
     static void lnCoshBlock (const Pair* x, Pair* out, int n) noexcept
     {
@@ -28,6 +32,44 @@ struct VectorMaths
 /** Whether Maths has lnCoshBlock(), ln cosh over a stretch of pairs at once. */
 template <typename Maths>
 constexpr bool hasLnCoshBlock = requires (const Pair* x, Pair* y) { Maths::lnCoshBlock (x, y, 1); };
+
+/** Whether Maths has the ln cosh series for arguments near zero. */
+template <typename Maths>
+constexpr bool hasLnCoshSeries = requires (const Pair& x) { Maths::lnCoshNearZero (x); };
+
+/** Whether Maths has the series and both lanes of a magnitude lie within its reach. */
+template <typename Maths>
+bool withinLnCoshSeries (const Pair& magnitude) noexcept
+{
+    return hasLnCoshSeries<Maths> && xsimd::all (magnitude <= Pair (lnCoshSeriesReach));
+}
+
+/** ln cosh x by Maths' series, where withinLnCoshSeries() holds for |x|. */
+template <typename Maths>
+Pair lnCoshBySeries (const Pair& x) noexcept
+{
+    if constexpr (hasLnCoshSeries<Maths>)
+        return Maths::lnCoshNearZero (x);
+    else
+        return x; // not reached: withinLnCoshSeries() is false
+}
+
+/** ln cosh of n <= 64 pairs in place, for a Maths with a block form of it:
+    by the series where a pair lies within its reach, the rest by the block
+    form in one call. Each pair's choice is its own, so that how a block is
+    cut into stretches never changes a value. */
+template <typename Maths>
+void lnCoshOfStretch (Pair* x, int n) noexcept
+{
+    bool anyFar = false;
+    for (int i = 0; i < n; ++i)
+        anyFar = anyFar || ! withinLnCoshSeries<Maths> (xsimd::abs (x[i]));
+    Pair far[64];
+    if (anyFar)
+        Maths::lnCoshBlock (x, far, n);
+    for (int i = 0; i < n; ++i)
+        x[i] = withinLnCoshSeries<Maths> (xsimd::abs (x[i])) ? lnCoshBySeries<Maths> (x[i]) : far[i];
+}
 
 /** ln cosh x without overflow, |x| + ln (1 + e^(-2|x|)) - ln 2, with Maths. */
 template <typename Maths>

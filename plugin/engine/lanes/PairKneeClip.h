@@ -116,18 +116,30 @@ private:
     }
 };
 
-/** Two KneeClip::FirstOrder in the lanes of a Pair. */
+/** Two KneeClip::FirstOrder in the lanes of a Pair. Where the residual is not
+    wanted, skip() moves the input on alone: the stored integral is a function
+    of the last input, so it is taken again when next needed. */
 struct PairKneeClipFirstOrder
 {
     Pair x1, f1;
+    bool stale = false; // f1 not yet taken for x1
 
     PairKneeClipFirstOrder (const KneeClip::FirstOrder& l, const KneeClip::FirstOrder& r) noexcept
         : x1 (pairOf (l.x1, r.x1)), f1 (pairOf (l.f1, r.f1))
     {
     }
 
+    void skip (const Pair& z) noexcept
+    {
+        x1 = z;
+        stale = true;
+    }
+
     Pair process (const Pair& z, const PairKneeClip& curve) noexcept
     {
+        if (stale)
+            f1 = lastIntegral (curve);
+        stale = false;
         const Pair f = curve.residualIntegral (z);
         const Pair step = z - x1;
         const PairMask apart = xsimd::abs (step) > Pair (PairKneeClip::closeArguments);
@@ -139,25 +151,41 @@ struct PairKneeClipFirstOrder
         return y;
     }
 
-    void storeTo (KneeClip::FirstOrder& l, KneeClip::FirstOrder& r) const noexcept
+    void storeTo (KneeClip::FirstOrder& l, KneeClip::FirstOrder& r, const PairKneeClip& curve) const noexcept
     {
         split (x1, l.x1, r.x1);
-        split (f1, l.f1, r.f1);
+        split (stale ? lastIntegral (curve) : f1, l.f1, r.f1);
     }
+
+private:
+    Pair lastIntegral (const PairKneeClip& curve) const noexcept { return flushed (curve.residualIntegral (x1)); }
 };
 
-/** Two KneeClip::SecondOrder in the lanes of a Pair. */
+/** Two KneeClip::SecondOrder in the lanes of a Pair, with skip() as in
+    PairKneeClipFirstOrder: the stored slope is a function of the last two
+    inputs. */
 struct PairKneeClipSecondOrder
 {
     Pair x1, x2, slope1;
+    bool stale = false; // slope1 not yet taken for x1 and x2
 
     PairKneeClipSecondOrder (const KneeClip::SecondOrder& l, const KneeClip::SecondOrder& r) noexcept
         : x1 (pairOf (l.x1, r.x1)), x2 (pairOf (l.x2, r.x2)), slope1 (pairOf (l.slope1, r.slope1))
     {
     }
 
+    void skip (const Pair& z) noexcept
+    {
+        x2 = x1;
+        x1 = z;
+        stale = true;
+    }
+
     Pair process (const Pair& z, const PairKneeClip& curve) noexcept
     {
+        if (stale)
+            slope1 = lastSlope (curve);
+        stale = false;
         const Pair slope0 = curve.secondIntegralSlope (z, x1);
         const Pair step = z - x2;
         const PairMask apart = xsimd::abs (step) > Pair (PairKneeClip::closeArguments);
@@ -170,11 +198,14 @@ struct PairKneeClipSecondOrder
         return y;
     }
 
-    void storeTo (KneeClip::SecondOrder& l, KneeClip::SecondOrder& r) const noexcept
+    void storeTo (KneeClip::SecondOrder& l, KneeClip::SecondOrder& r, const PairKneeClip& curve) const noexcept
     {
         split (x1, l.x1, r.x1);
         split (x2, l.x2, r.x2);
-        split (slope1, l.slope1, r.slope1);
+        split (stale ? lastSlope (curve) : slope1, l.slope1, r.slope1);
     }
+
+private:
+    Pair lastSlope (const PairKneeClip& curve) const noexcept { return flushed (curve.secondIntegralSlope (x1, x2)); }
 };
 } // namespace torvel::lanes

@@ -94,10 +94,10 @@ struct PairSlamChannel
         fetInputAlign.storeTo (l.fetInputAlign, r.fetInputAlign);
         clip2Align.storeTo (l.clip2Align, r.clip2Align);
         outputAlign.storeTo (l.outputAlign, r.outputAlign);
-        clip1.storeTo (l.clip1, r.clip1);
-        clip2.storeTo (l.clip2, r.clip2);
-        clip1Second.storeTo (l.clip1Second, r.clip1Second);
-        clip2Second.storeTo (l.clip2Second, r.clip2Second);
+        clip1.storeTo (l.clip1, r.clip1, clipCurve);
+        clip2.storeTo (l.clip2, r.clip2, clipCurve);
+        clip1Second.storeTo (l.clip1Second, r.clip1Second, clipCurve);
+        clip2Second.storeTo (l.clip2Second, r.clip2Second, clipCurve);
         outputSaturation.storeTo (l.outputSaturation, r.outputSaturation);
         dry.storeTo (l.dry, r.dry);
         split (attackReduction, l.attackReduction, r.attackReduction);
@@ -187,26 +187,32 @@ private:
         const Pair odd = bump * Pair (0.03) * dn * dn * dn;
         const Pair even = dcBlocker.process (bump * Pair (0.002) * dn * dn);
 
+        // A clipper whose residual is not added moves its input on alone.
         Pair residual1;
-        const Pair aligned1 = clipStage (clip1Align, clip1, clip1Second, (w + odd + even) * Pair (c.inverseThreshold), residual1);
+        const Pair aligned1 = clipStage (clip1Align, clip1, clip1Second, (w + odd + even) * Pair (c.inverseThreshold),
+                                         c.clipRelease, residual1);
         const Pair out1 = (c.clipRelease ? aligned1 + Pair (c.active) * residual1 : aligned1) * Pair (c.threshold);
         Pair unused;
         const Pair uAligned = fetInputAlign.process (u, unused);
 
         const Pair x2 = ((out1 - uAligned) * amount + uAligned) * Pair (1.0 / SlamChannel::clipScale);
         Pair residual2;
-        const Pair aligned2 = clipStage (clip2Align, clip2, clip2Second, x2, residual2);
+        const Pair aligned2 = clipStage (clip2Align, clip2, clip2Second, x2, c.clipFlag != 0.0, residual2);
         const Pair y2 = (c.clipFlag != 0.0 ? aligned2 + residual2 * Pair (c.clipFlag) : aligned2) * Pair (SlamChannel::clipScale);
 
         return outputAlign.process (y2, d);
     }
 
     Pair clipStage (PairSlamAlignment& align, PairKneeClipFirstOrder& first, PairKneeClipSecondOrder& second, const Pair& x,
-                    Pair& residual) noexcept
+                    bool wanted, Pair& residual) noexcept
     {
         Pair d;
         const Pair aligned = align.process (x, d);
-        residual = align.mode == 2 ? second.process (d, clipCurve) : first.process (d, clipCurve);
+        residual = Pair (0.0);
+        if (! wanted)
+            align.mode == 2 ? second.skip (d) : first.skip (d);
+        else
+            residual = align.mode == 2 ? second.process (d, clipCurve) : first.process (d, clipCurve);
         return aligned;
     }
 };

@@ -35,14 +35,14 @@ struct PairSlamSaturation
     Pair residualIntegral (const Pair& x) const noexcept
     {
         const Pair u = Pair (drive) * x;
-        return integralFrom (lnCosh<Maths> (u + bias), u);
+        return integralFrom (lnCoshNearZeroFirst (u + bias), u);
     }
 
     Pair process (const Pair& d) noexcept { return antialias (d, residualIntegral (d)); }
 
-    /** process() over n pairs in place, with the ln cosh of all of them in
-        one call where Maths has a block form of it: the saturation on the
-        compressor's input, which nothing fed back reaches. */
+    /** process() over n pairs in place: the saturation on the compressor's
+        input, which nothing fed back reaches, with lnCoshOfStretch() where
+        Maths has a block form of ln cosh. */
     void process (Pair* d, int n) noexcept
     {
         constexpr int most = 64;
@@ -55,7 +55,7 @@ struct PairSlamSaturation
             {
                 for (int i = 0; i < count; ++i)
                     f[i] = Pair (drive) * x[i] + bias;
-                Maths::lnCoshBlock (f, f, count);
+                lnCoshOfStretch<Maths> (f, count);
                 for (int i = 0; i < count; ++i)
                     f[i] = integralFrom (f[i], Pair (drive) * x[i]);
             }
@@ -76,6 +76,14 @@ struct PairSlamSaturation
     }
 
 private:
+    /** ln cosh by the series where Maths has it and both lanes are within its
+        reach (nearly every sample of the compressor's output, which runs
+        one sample at a time), else by Maths' exp and log1p. */
+    static Pair lnCoshNearZeroFirst (const Pair& x) noexcept
+    {
+        return withinLnCoshSeries<Maths> (xsimd::abs (x)) ? lnCoshBySeries<Maths> (x) : lnCosh<Maths> (x);
+    }
+
     /** The residual's integral at u = drive x, from ln cosh (u + b). */
     Pair integralFrom (const Pair& lnCoshShifted, const Pair& u) const noexcept
     {

@@ -31,6 +31,10 @@ struct Case
     double level;  // peak of the FET input noise; the threshold is 0.2
     FetControls controls;
     double mix;
+    FetControls later = controls; // from switchAt to switchBackAt
+    size_t switchAt = 0, switchBackAt = 0;
+
+    const FetControls& at (size_t i) const { return i >= switchAt && i < switchBackAt ? later : controls; }
 };
 
 FetControls controls (double fs, bool clipRelease, double lowBand, double amount, double clipFlag, double active = 1.0)
@@ -55,6 +59,13 @@ const Case cases[] = {
     { "BOTH, linked, 192 kHz", 192000.0, true, 3.0, controls (192000.0, false, 1.0, 1.0, 1.0), 1.0 },
     { "CLIP release at 50 %, unlinked, 192 kHz", 192000.0, false, 1.5, controls (192000.0, true, 0.0, 0.5, 0.0, 0.8), 0.6 },
     { "50 % with the low band fading, linked, 384 kHz, quiet", 384000.0, true, 0.05, controls (384000.0, false, 0.4, 0.5, 0.3), 1.0 },
+    // The clippers' residuals join for a while, or leave for a while, in the loud part.
+    { "NORM, CLIP release and CLIP +18 for a while, linked, 192 kHz", 192000.0, true, 2.0, controls (192000.0, false, 0.0, 1.0, 0.0), 1.0,
+      controls (192000.0, true, 0.0, 1.0, 1.0), 1000, 2000 },
+    { "CLIP release and CLIP +18, NORM for a while, unlinked, 48 kHz", 48000.0, false, 2.0, controls (48000.0, true, 0.0, 1.0, 0.7), 1.0,
+      controls (48000.0, false, 0.0, 1.0, 0.0), 1000, 1936 }, // back at the start of a handed-back block
+    { "CLIP release and CLIP +18, NORM for a while, linked, 192 kHz", 192000.0, true, 2.0, controls (192000.0, true, 0.0, 1.0, 0.7), 1.0,
+      controls (192000.0, false, 0.0, 1.0, 0.0), 1000, 2000 },
 };
 
 /** What the loop takes per sample: the compressor's input, the FET stage's
@@ -120,13 +131,13 @@ struct Stereo
     std::vector<double> left, right;
 };
 
-/** The loop through each channel's own scalar steps, from sample `from` on. */
-Stereo scalarRun (Channels& ch, const Case& c, const Inputs& x, size_t from = 0)
+/** The loop through each channel's own scalar steps. */
+Stereo scalarRun (Channels& ch, const Case& c, const Inputs& x)
 {
     Stereo y;
-    const FetControls& k = c.controls;
-    for (size_t i = from; i < x.uLeft.size(); ++i)
+    for (size_t i = 0; i < x.uLeft.size(); ++i)
     {
+        const FetControls& k = c.at (i);
         double eLeft, zLeft, eRight, zRight;
         ch.left.detectFet (x.leftLow[i], x.leftHigh[i], k.lowBand, eLeft, zLeft);
         ch.right.detectFet (x.rightLow[i], x.rightHigh[i], k.lowBand, eRight, zRight);
@@ -176,7 +187,7 @@ Stereo pairRun (Channels& ch, const Case& c, const Inputs& x)
             Pair reduction;
             const typename Kernel::Quadrature q { x.leftLow[i], x.leftHigh[i], x.rightLow[i], x.rightHigh[i] };
             const Pair out = kernel.process (pairOf (x.inLeft[i], x.inRight[i]), pairOf (x.uLeft[i], x.uRight[i]), q,
-                                             c.controls, ch.constants, c.mix, reduction);
+                                             c.at (i), ch.constants, c.mix, reduction);
             torvel::lanes::split (out, y.left[i], y.right[i]);
         }
         kernel.storeTo (ch.left, ch.right);
@@ -197,9 +208,12 @@ TEST (SlamChannelPair, MatchesEachChannelsOwnSteps)
         const auto same = pairRun<LaneByLaneMaths> (exact, c, x);
         ASSERT_EQ (same.left, expected.left);
         ASSERT_EQ (same.right, expected.right);
-        // The state handed back goes on as the scalar state does.
-        const size_t tail = x.uLeft.size() - 2000;
-        EXPECT_EQ (scalarRun (exact, c, x, tail).left, scalarRun (scalar, c, x, tail).left);
+        // The state handed back goes on as the scalar state does, also where
+        // a clipper's residual joins again.
+        Case again = c;
+        again.controls = controls (c.rate, true, 0.0, 1.0, 1.0);
+        again.switchBackAt = 0;
+        EXPECT_EQ (scalarRun (exact, again, x).left, scalarRun (scalar, again, x).left);
         EXPECT_EQ (exact.right.smoothed2, scalar.right.smoothed2);
 
         const auto close = pairRun<torvel::lanes::VectorMaths> (vector, c, x);
