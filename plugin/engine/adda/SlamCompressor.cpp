@@ -180,7 +180,8 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
         // output saturation, back to its detector) is left for the last pass,
         // sample by sample.
         FetControls controls[chunkSize];
-        double mix[chunkSize], fetInputLeft[chunkSize], fetInputRight[chunkSize];
+        double mix[chunkSize];
+        lanes::Pair fetInputs[chunkSize];
         double lowLeft[chunkSize], highLeft[chunkSize], lowRight[chunkSize], highRight[chunkSize];
         // Settled controls stay as they are: a ramp or glide at its target
         // does not move, so the chunk skips them.
@@ -194,7 +195,7 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
                                                 elopActive.value, outputGain.value, constants, reduction);
             elopSums += reduction;
             elopMaxima = lanes::stdMax (elopMaxima, reduction);
-            lanes::split (u, fetInputLeft[k], fetInputRight[k]);
+            fetInputs[k] = u;
             const lanes::Pair low = detectorLowPass.process (u);
             lanes::split (low, lowLeft[k], lowRight[k]);
             lanes::split (u - low, highLeft[k], highRight[k]);
@@ -224,7 +225,7 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
             const int i = start + k;
             const Quadrature q { quadrature[0][k], quadrature[1][k], quadrature[2][k], quadrature[3][k] };
             lanes::Pair reduction;
-            const auto out = fetLoop.process (pairOf (leftSamples[i], rightSamples[i]), pairOf (fetInputLeft[k], fetInputRight[k]), q,
+            const auto out = fetLoop.process (pairOf (leftSamples[i], rightSamples[i]), fetInputs[k], q,
                                               controls[k], constants, mix[k], reduction);
             lanes::split (out, leftSamples[i], rightSamples[i]);
             fetMaxima = lanes::stdMax (fetMaxima, reduction);
