@@ -45,10 +45,13 @@ struct PairCore
 
         const Pair one (1.0);
         const Pair x2 = x * x;
+        const Pair evenAndHysteresis = Pair (d.evenWeight) * x2 / (x2 + one) + Pair (d.hysteresisWeight) * h;
+        // Without hysteresis that sum ends in + 0 * 0, so it is never -0, and
+        // adding the saturation term at weight 0 (a zero) would change nothing.
+        if (d.saturationWeight == 0.0 && d.hysteresisWeight == 0.0)
+            return Pair (-d.scale) * evenAndHysteresis;
         const Pair rho = d.quartic ? xsimd::sqrt (xsimd::sqrt (x2 * x2 + one)) : xsimd::sqrt (x2 + one);
-        const Pair phi = Pair (d.evenWeight) * x2 / (x2 + one) + Pair (d.hysteresisWeight) * h
-                         + Pair (d.saturationWeight) * (x - x / rho);
-        return Pair (-d.scale) * phi;
+        return Pair (-d.scale) * (evenAndHysteresis + Pair (d.saturationWeight) * (x - x / rho));
     }
 
     Pair process (const Pair& input) noexcept
