@@ -49,27 +49,38 @@ struct PairConverterDrive
     void process (Pair* x, int n) noexcept
     {
         const Pair driveGain (constants.driveGain);
-        // The arguments of the two residuals, the previous sample's first.
-        Pair v[chunkSize + 1], p[chunkSize + 1];
+        // The arguments of the two residuals, the previous sample's first, and
+        // the core's contributions.
+        // The loop runs on copies of the core and filters: x might point
+        // into this kernel, so the members' states would stay in memory.
+        Pair v[chunkSize + 1], p[chunkSize + 1], h[chunkSize];
         v[0] = tanhX1;
         p[0] = hfX1;
+        PairCore runningCore = core;
+        PairBiquad a = lowPassA, b = lowPassB;
+        PairFirstOrder highPass = highPass200;
         for (int i = 0; i < n; ++i)
         {
-            const Pair h = core.process (x[i]);
-            const Pair u = constants.lowPass ? lowPassB.process (lowPassA.process (x[i])) : x[i];
+            h[i] = runningCore.process (x[i]);
+            const Pair u = constants.lowPass ? b.process (a.process (x[i])) : x[i];
             v[i + 1] = u * driveGain;
-            p[i + 1] = highPass200.process (x[i]);
-            x[i] = h;
+            p[i + 1] = highPass.process (x[i]);
         }
+        core = runningCore;
+        lowPassA = a;
+        lowPassB = b;
+        highPass200 = highPass;
 
         if constexpr (std::is_same_v<Maths, VectorMaths>)
-            residualsOfStretch (v, p, x, n);
+            residualsOfStretch (v, p, h, n);
         else
             for (int i = 0; i < n; ++i)
-                x[i] = x[i] + residuals (v[i + 1], p[i + 1]);
+                h[i] = h[i] + residuals (v[i + 1], p[i + 1]);
 
+        PairFirstOrder output = outputHighPass;
         for (int i = 0; i < n; ++i)
-            x[i] = outputHighPass.process (x[i]);
+            x[i] = output.process (h[i]);
+        outputHighPass = output;
     }
 
     void storeTo (ConverterDrive& d) const noexcept
@@ -122,12 +133,12 @@ private:
     }
 
     /** The residuals of n samples through the residual kernel, added to the
-        core's contributions in x. */
-    void residualsOfStretch (const Pair* v, const Pair* p, Pair* x, int n) noexcept
+        core's contributions in h. */
+    void residualsOfStretch (const Pair* v, const Pair* p, Pair* h, int n) noexcept
     {
         DriveResidualStretch s { constants.bias, leftOf (slopeScale), constants.logCoshBias, constants.driveGain,
                                  constants.hfWeight, reinterpret_cast<const double*> (v), reinterpret_cast<const double*> (p),
-                                 reinterpret_cast<const double*> (x), reinterpret_cast<double*> (x), n,
+                                 reinterpret_cast<const double*> (h), reinterpret_cast<double*> (h), n,
                                  { leftOf (tanhF1), rightOf (tanhF1) }, { leftOf (hfF1), rightOf (hfF1) } };
         residualKernel (s);
         tanhX1 = v[n];
