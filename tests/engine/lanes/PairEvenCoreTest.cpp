@@ -4,6 +4,7 @@
 
 #include "lanes/PairEvenCore.h"
 #include "stages/CoreModel.h"
+#include "../support/LaneByLaneMaths.h" // residualDecibels
 #include "../support/TestSignals.h"
 
 #include <gtest/gtest.h>
