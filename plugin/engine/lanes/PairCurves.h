@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LnCoshBlock.h"
+#include "LnCoshLanes.h"
 #include "LnCoshSeries.h"
 #include "Pair.h"
 #include "stages/BiasedTanh.h"
@@ -19,6 +20,11 @@ struct VectorMaths
     static Pair log10 (const Pair& x) noexcept { return xsimd::log10 (x); }
     static Pair tanh (const Pair& x) noexcept { return xsimd::tanh (x); }
 
+    /** e^x for -708 <= x <= 0 only (a gain from a reduction in dB), written
+        out for that range: the library's exp converts its exponent lane by
+        lane through memory and divides. */
+    static Pair expOfNonPositive (const Pair& x) noexcept { return lncosh::expOfNonPositive (x); }
+
     /** ln cosh x for |x| <= lnCoshSeriesReach only, by its series. */
     static Pair lnCoshNearZero (const Pair& x) noexcept { return lnCoshSeries (x); }
 
@@ -36,6 +42,20 @@ constexpr bool hasLnCoshBlock = requires (const Pair* x, Pair* y) { Maths::lnCos
 /** Whether Maths has the ln cosh series for arguments near zero. */
 template <typename Maths>
 constexpr bool hasLnCoshSeries = requires (const Pair& x) { Maths::lnCoshNearZero (x); };
+
+/** Whether Maths has an exp of its own for arguments at or below zero. */
+template <typename Maths>
+constexpr bool hasExpOfNonPositive = requires (const Pair& x) { Maths::expOfNonPositive (x); };
+
+/** e^x for -708 <= x <= 0: Maths' own form for that range where it has one, else Maths::exp. */
+template <typename Maths>
+Pair expOfNonPositive (const Pair& x) noexcept
+{
+    if constexpr (hasExpOfNonPositive<Maths>)
+        return Maths::expOfNonPositive (x);
+    else
+        return Maths::exp (x);
+}
 
 /** Whether Maths has the series and both lanes of a magnitude lie within its reach. */
 template <typename Maths>
