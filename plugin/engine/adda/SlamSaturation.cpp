@@ -25,13 +25,13 @@ void SlamSaturation::setBias (double b, double logCoshOfBias) noexcept
 double SlamSaturation::residual (double x) const noexcept
 {
     const double u = drive * x;
-    return ((std::tanh (u + bias) - tanhBias) * slopeScale - u) / drive;
+    return ((std::tanh (u + bias) - tanhBias) * slopeScale - u) * inverseDrive;
 }
 
 double SlamSaturation::residualIntegral (double x) const noexcept
 {
     const double u = drive * x;
-    return ((logCosh (u + bias) - logCoshBias - u * tanhBias) * slopeScale - u * u * 0.5) / (drive * drive);
+    return ((logCosh (u + bias) - logCoshBias - u * tanhBias) * slopeScale - u * u * 0.5) * inverseDriveSquared;
 }
 
 double SlamSaturation::process (double d) noexcept
