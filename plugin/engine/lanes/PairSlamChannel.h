@@ -181,11 +181,20 @@ private:
         lowGain = gFull * amount + rest;
         highGain = gHigh * amount + rest;
 
-        // Harmonics, largest at two thirds of full gain.
-        const Pair dn = w / xsimd::sqrt (Pair (0.25) * w * w + one);
-        const Pair bump = Pair (6.75) * (one - gFull) * gFull * gFull;
-        const Pair odd = bump * Pair (0.03) * dn * dn * dn;
-        const Pair even = dcBlocker.process (bump * Pair (0.002) * dn * dn);
+        // Harmonics, largest at two thirds of full gain and none at full gain,
+        // where their curve is left out.
+        Pair odd (0.0), even;
+        if (anyReducing)
+        {
+            const Pair dn = w / xsimd::sqrt (Pair (0.25) * w * w + one);
+            const Pair bump = Pair (6.75) * (one - gFull) * gFull * gFull;
+            odd = bump * Pair (0.03) * dn * dn * dn;
+            even = dcBlocker.process (bump * Pair (0.002) * dn * dn);
+        }
+        else
+        {
+            even = dcBlocker.process (Pair (0.0));
+        }
 
         // A clipper whose residual is not added moves its input on alone.
         Pair residual1;
