@@ -23,7 +23,10 @@ struct VectorMaths
     /** e^x for -708 <= x <= 0 only (a gain from a reduction in dB), written
         out for that range: the library's exp converts its exponent lane by
         lane through memory and divides. */
-    static Pair expOfNonPositive (const Pair& x) noexcept { return lncosh::expOfNonPositive (x); }
+    [[gnu::always_inline, gnu::flatten]] static Pair expOfNonPositive (const Pair& x) noexcept
+    {
+        return lncosh::expOfNonPositive (x); // inlined: a call inside a sample loop spills every vector register
+    }
 
     /** ln cosh x for |x| <= lnCoshSeriesReach only, by its series. */
     static Pair lnCoshNearZero (const Pair& x) noexcept { return lnCoshSeries (x); }

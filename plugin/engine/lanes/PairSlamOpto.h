@@ -4,6 +4,8 @@
 #include "PairFilters.h"
 #include "adda/SlamChannel.h"
 
+#include <cmath>
+
 namespace torvel::lanes
 {
 /** What the opto half of the compressor is set to for a block. */
@@ -58,10 +60,7 @@ struct PairSlamOpto
             powerLeft = powerRight = mean;
             qLeft = qRight = q;
         }
-        const double targetLeft = SlamChannel::elopTarget (powerLeft, qLeft, settings.ratio, thresholdDb, thresholdPower);
-        const double targetRight = settings.link ? targetLeft
-                                                 : SlamChannel::elopTarget (powerRight, qRight, settings.ratio, thresholdDb, thresholdPower);
-        reduction = ballistics (pairOf (targetLeft, targetRight), active, k);
+        reduction = ballistics (target (pairOf (powerLeft, powerRight), qLeft, qRight, thresholdDb, thresholdPower), active, k);
 
         const PairMask reducing = reduction > Pair (1.0e-9);
         Pair gain (1.0);
@@ -102,6 +101,34 @@ private:
             const Pair share = xsimd::select (power > Pair (1.0e-12), stdMin (hfPower / power, Pair (1.0)), Pair (0.0));
             hfRatio += (share - hfRatio) * Pair (k.hfSmoothing);
         }
+    }
+
+    /** SlamChannel::elopTarget() lane by lane, in line: no logarithm where
+        both lanes are under the knee, one where they are linked. Its
+        logarithm and exponential are the library's in every lane, with any
+        Maths, so that the reduction is the scalar one to the bit. */
+    Pair target (const Pair& linkedPower, double qLeft, double qRight, double thresholdDb, double thresholdPower) const noexcept
+    {
+        const Pair plus = linkedPower + Pair (1.0e-20);
+        const PairMask over = plus > Pair (thresholdPower);
+        if (! xsimd::any (over))
+            return Pair (0.0);
+
+        const Pair r = settings.ratio > 0.0 ? Pair (settings.ratio)
+                                            : pairOf (SlamChannel::autoHfRatio (qLeft), SlamChannel::autoHfRatio (qRight));
+        const double logLeft = std::log10 (leftOf (plus));
+        const Pair logs = settings.link ? Pair (logLeft) : pairOf (logLeft, std::log10 (rightOf (plus)));
+        const Pair dB = Pair (10.0) * logs + Pair (3.0103) - Pair (thresholdDb); // a sine's peak
+        const Pair slope = Pair (1.0) - Pair (1.0) / r;
+        const Pair knee = slope * (dB + Pair (4.0)) * (dB + Pair (4.0)) / Pair (16.0);
+        Pair g = xsimd::select (dB <= Pair (-4.0), Pair (0.0), xsimd::select (dB < Pair (4.0), knee, slope * dB));
+        const PairMask limiting = g > Pair (16.0);
+        if (xsimd::any (limiting))
+        {
+            const Pair e = -(g - Pair (16.0)) / Pair (6.0);
+            g = xsimd::select (limiting, Pair (22.0) - Pair (6.0) * pairOf (std::exp (leftOf (e)), std::exp (rightOf (e))), g);
+        }
+        return xsimd::select (over, g, Pair (0.0));
     }
 
     /** SlamChannel::elopBallistics() lane by lane. */
