@@ -23,10 +23,7 @@ struct VectorMaths
     /** e^x for -708 <= x <= 0 only (a gain from a reduction in dB), written
         out for that range: the library's exp converts its exponent lane by
         lane through memory and divides. */
-    [[gnu::always_inline, gnu::flatten]] static Pair expOfNonPositive (const Pair& x) noexcept
-    {
-        return lncosh::expOfNonPositive (x); // inlined: a call inside a sample loop spills every vector register
-    }
+    [[gnu::always_inline]] static Pair expOfNonPositive (const Pair& x) noexcept { return lncosh::expOfNonPositive (x); }
 
     /** ln cosh x for |x| <= lnCoshSeriesReach only, by its series. */
     static Pair lnCoshNearZero (const Pair& x) noexcept { return lnCoshSeries (x); }
@@ -52,7 +49,7 @@ constexpr bool hasExpOfNonPositive = requires (const Pair& x) { Maths::expOfNonP
 
 /** e^x for -708 <= x <= 0: Maths' own form for that range where it has one, else Maths::exp. */
 template <typename Maths>
-Pair expOfNonPositive (const Pair& x) noexcept
+[[gnu::always_inline]] inline Pair expOfNonPositive (const Pair& x) noexcept
 {
     if constexpr (hasExpOfNonPositive<Maths>)
         return Maths::expOfNonPositive (x);
