@@ -37,7 +37,9 @@ double SlamSaturation::residualIntegral (double x) const noexcept
 double SlamSaturation::process (double d) noexcept
 {
     const double f = residualIntegral (d);
-    const double y = std::abs (d - x1) > 1.0e-5 ? (f - f1) / (d - x1) : residual ((d + x1) * 0.5);
+    // Times the step's reciprocal, which is taken while the integral is: a
+    // division after the integral would sit on the compressor's loop.
+    const double y = std::abs (d - x1) > 1.0e-5 ? (f - f1) * (1.0 / (d - x1)) : residual ((d + x1) * 0.5);
     x1 = d;
     f1 = std::abs (f) < 1.0e-30 ? 0.0 : f;
     return y;

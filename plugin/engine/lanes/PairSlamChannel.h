@@ -134,7 +134,7 @@ private:
         const PairMask over = plus > Pair (c.threshold);
         if (! xsimd::any (over))
             return Pair (0.0);
-        return xsimd::select (over, Pair (20.0) * Maths::log10 (plus) - Pair (c.thresholdDb), Pair (0.0));
+        return xsimd::select (over, Pair (20.0) * log10OfNormal<Maths> (plus) - Pair (c.thresholdDb), Pair (0.0));
     }
 
     /** SlamChannel::finish() lane by lane. */

@@ -53,10 +53,10 @@ struct PairSlamOpto
         double qLeft = leftOf (hfRatio), qRight = rightOf (hfRatio);
         if (settings.link)
         {
-            // The HF share is weighted by each side's own power, before both
-            // powers become their mean.
+            // The HF share (only AUTO HF takes it) is weighted by each side's
+            // own power, before both powers become their mean.
             const double mean = (powerLeft + powerRight) * 0.5;
-            const double q = mean > 1.0e-20 ? (qLeft * powerLeft + qRight * powerRight) / (powerLeft + powerRight) : 0.0;
+            const double q = settings.autoHf && mean > 1.0e-20 ? (qLeft * powerLeft + qRight * powerRight) / (powerLeft + powerRight) : 0.0;
             powerLeft = powerRight = mean;
             qLeft = qRight = q;
         }

@@ -96,7 +96,7 @@ private:
     {
         const Pair dv = d - x1;
         const PairMask apart = xsimd::abs (dv) > Pair (1.0e-5);
-        Pair y = (f - f1) / dv;
+        Pair y = (f - f1) * (Pair (1.0) / dv);
         if (! xsimd::all (apart))
             y = xsimd::select (apart, y, residual ((d + x1) * Pair (0.5)));
         x1 = d;
