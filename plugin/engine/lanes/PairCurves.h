@@ -57,34 +57,6 @@ constexpr bool hasLnCoshBlock = requires (const Pair* x, Pair* y) { Maths::lnCos
 template <typename Maths>
 constexpr bool hasLnCoshSeries = requires (const Pair& x) { Maths::lnCoshNearZero (x); };
 
-/** Whether Maths has an exp of its own for arguments at or below zero. */
-template <typename Maths>
-constexpr bool hasExpOfNonPositive = requires (const Pair& x) { Maths::expOfNonPositive (x); };
-
-/** e^x for -708 <= x <= 0: Maths' own form for that range where it has one, else Maths::exp. */
-template <typename Maths>
-[[gnu::always_inline]] inline Pair expOfNonPositive (const Pair& x) noexcept
-{
-    if constexpr (hasExpOfNonPositive<Maths>)
-        return Maths::expOfNonPositive (x);
-    else
-        return Maths::exp (x);
-}
-
-/** Whether Maths has a log10 of its own for positive normal numbers. */
-template <typename Maths>
-constexpr bool hasLog10OfNormal = requires (const Pair& x) { Maths::log10OfNormal (x); };
-
-/** log10 x for positive normal x: Maths' own form for them where it has one, else Maths::log10. */
-template <typename Maths>
-[[gnu::always_inline]] inline Pair log10OfNormal (const Pair& x) noexcept
-{
-    if constexpr (hasLog10OfNormal<Maths>)
-        return Maths::log10OfNormal (x);
-    else
-        return Maths::log10 (x);
-}
-
 /** Whether Maths has the series and both lanes of a magnitude lie within its reach. */
 template <typename Maths>
 bool withinLnCoshSeries (const Pair& magnitude) noexcept

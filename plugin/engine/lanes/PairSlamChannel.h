@@ -134,7 +134,7 @@ private:
         const PairMask over = plus > Pair (c.threshold);
         if (! xsimd::any (over))
             return Pair (0.0);
-        return xsimd::select (over, Pair (20.0) * log10OfNormal<Maths> (plus) - Pair (c.thresholdDb), Pair (0.0));
+        return xsimd::select (over, Pair (20.0) * Maths::log10OfNormal (plus) - Pair (c.thresholdDb), Pair (0.0));
     }
 
     /** SlamChannel::finish() lane by lane. */
@@ -170,11 +170,11 @@ private:
         const PairMask reducing = reduction > Pair (1.0e-9);
         const bool anyReducing = xsimd::any (reducing);
         const Pair one (1.0);
-        const Pair gFull = anyReducing ? xsimd::select (reducing, expOfNonPositive<Maths> (-reduction * Pair (nepersPerDecibel)), one) : one;
+        const Pair gFull = anyReducing ? xsimd::select (reducing, Maths::expOfNonPositive (-reduction * Pair (nepersPerDecibel)), one) : one;
         Pair gHigh = gFull, w = gFull * u;
         if (c.lowBand > 0.0 && anyReducing)
         {
-            gHigh = xsimd::select (reducing, expOfNonPositive<Maths> (-reduction * Pair (highScale) * Pair (nepersPerDecibel)), gFull);
+            gHigh = xsimd::select (reducing, Maths::expOfNonPositive (-reduction * Pair (highScale) * Pair (nepersPerDecibel)), gFull);
             w = xsimd::select (reducing, uLow * gFull + (u - uLow) * gHigh, w);
         }
         const Pair amount (c.amount), rest (1.0 - c.amount);

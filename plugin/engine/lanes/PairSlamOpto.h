@@ -65,7 +65,7 @@ struct PairSlamOpto
         const PairMask reducing = reduction > Pair (1.0e-9);
         Pair gain (1.0);
         if (xsimd::any (reducing))
-            gain = xsimd::select (reducing, expOfNonPositive<Maths> (-reduction * Pair (0.11512925464970228)), gain);
+            gain = xsimd::select (reducing, Maths::expOfNonPositive (-reduction * Pair (0.11512925464970228)), gain);
         return v * gain * Pair (makeUp);
     }
 
