@@ -123,7 +123,7 @@ void ConverterDrive::process (double* left, double* right, int count) noexcept
 
     // Both channels in the lanes of one vector, over chunks. The channels'
     // state only moves on samples where the drive is heard at all, so those
-    // samples are gathered first.
+    // samples are gathered first, unless the fade and the amount have settled.
     amountTarget = driveAmount;
     lanes::PairConverterDrive<lanes::VectorMaths> kernel (*this);
     constexpr int chunkSize = lanes::PairConverterDrive<lanes::VectorMaths>::chunkSize;
@@ -131,6 +131,23 @@ void ConverterDrive::process (double* left, double* right, int count) noexcept
     {
         const int n = std::min (chunkSize, count - start);
         lanes::Pair wet[chunkSize];
+        if (crossfade == target && amountSmoothed == amountTarget && amountSmoothed == lastAmount)
+        {
+            // Every sample of the chunk has the same scale, as the loop below would find.
+            const double scale = crossfade * amountPower;
+            if (! (scale > 0.0))
+                continue;
+            for (int k = 0; k < n; ++k)
+                wet[k] = lanes::pairOf (left[start + k], right[start + k]);
+            kernel.process (wet, n);
+            for (int k = 0; k < n; ++k)
+            {
+                left[start + k] += scale * lanes::leftOf (wet[k]);
+                right[start + k] += scale * lanes::rightOf (wet[k]);
+            }
+            continue;
+        }
+
         double scales[chunkSize];
         int at[chunkSize], heard = 0;
         for (int i = start; i < start + n; ++i)

@@ -44,6 +44,21 @@ template <typename V>
     return (low + high * r8) * xsimd::bitwise_cast<V> (power);
 }
 
+/** ln m for sqrt 1/2 <= m <= sqrt 2, as 2 artanh s = 2 (s + s^3 / 3 + s^5 / 5
+    + ...) with s = (m - 1) / (m + 1), s^2 <= 0.0295, to s^23. */
+template <typename V>
+V lnNearOne (const V& m) noexcept
+{
+    const V f = m - V (1.0); // exact
+    const V s = f / (V (2.0) + f);
+    const V z = s * s, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+    const auto terms = [&z] (double a, double b) { return V (a) + V (b) * z; };
+    const V series = ((terms (1.0 / 3.0, 1.0 / 5.0) + terms (1.0 / 7.0, 1.0 / 9.0) * z2)
+                      + (terms (1.0 / 11.0, 1.0 / 13.0) + terms (1.0 / 15.0, 1.0 / 17.0) * z2) * z4)
+                     + (terms (1.0 / 19.0, 1.0 / 21.0) + V (1.0 / 23.0) * z2) * z8;
+    return V (2.0) * s + V (2.0) * s * z * series;
+}
+
 /** ln (1 + t) for 0 <= t <= 1. */
 template <typename V>
 V log1pOfUnitInterval (const V& t) noexcept
@@ -54,16 +69,7 @@ V log1pOfUnitInterval (const V& t) noexcept
     const auto halved = u > V (1.4142135623730951);
     const V m = xsimd::select (halved, V (0.5) * u, u); // in [sqrt 1/2, sqrt 2]
     const V k = xsimd::select (halved, one, V (0.0));
-    const V f = m - one; // exact
-
-    // 2 artanh s = 2 (s + s^3 / 3 + s^5 / 5 + ...), s^2 <= 0.0295, to s^23.
-    const V s = f / (V (2.0) + f);
-    const V z = s * s, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
-    const auto terms = [&z] (double a, double b) { return V (a) + V (b) * z; };
-    const V series = ((terms (1.0 / 3.0, 1.0 / 5.0) + terms (1.0 / 7.0, 1.0 / 9.0) * z2)
-                      + (terms (1.0 / 11.0, 1.0 / 13.0) + terms (1.0 / 15.0, 1.0 / 17.0) * z2) * z4)
-                     + (terms (1.0 / 19.0, 1.0 / 21.0) + V (1.0 / 23.0) * z2) * z8;
-    const V lnM = V (2.0) * s + V (2.0) * s * z * series;
+    const V lnM = lnNearOne (m);
 
     // The dropped part adds lost / u = (lost / 2^k) / m; 2 - m stands for 1 / m
     // within 20 %, on a term below 2^-53.

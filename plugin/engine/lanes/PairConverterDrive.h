@@ -1,24 +1,27 @@
 #pragma once
 
+#include "DriveResidualBlock.h"
 #include "PairCore.h"
 #include "PairCurves.h"
 #include "PairFilters.h"
 #include "adda/ConverterDrive.h"
 
-#include <algorithm>
+#include <type_traits>
 
 namespace torvel::lanes
 {
 /** ConverterDrive::processSample() for both channels at once, the left in
     lane 0 and the right in lane 1, over stretches of samples: the core and
     filters sample by sample, then the antialiased tanh and high-frequency
-    residuals, whose ln cosh runs over the whole stretch where Maths has a
-    block form of it (by its series for the pairs near zero). Loaded for one
-    block; storeTo() hands the state back. */
+    residuals, which carry nothing from one sample to the next but the
+    previous argument and integral. With the engine's VectorMaths those run
+    over the whole stretch through the widest residual kernel the processor
+    runs (DriveResidualBlock.h); with other maths pair by pair, lane by lane
+    the scalar formula. Loaded for one block; storeTo() hands the state back. */
 template <typename Maths>
 struct PairConverterDrive
 {
-    static constexpr int chunkSize = 64;
+    static constexpr int chunkSize = DriveResidualStretch::mostSamples;
     static constexpr double closeArguments = 1.0e-5;
 
     const ConverterDrive::ModeConstants constants;
@@ -27,6 +30,8 @@ struct PairConverterDrive
     PairBiquad lowPassA, lowPassB;
     PairFirstOrder highPass200, outputHighPass;
     Pair tanhX1, tanhF1, hfX1, hfF1;
+    /** The residual kernel VectorMaths runs: the widest, unless a test picks another. */
+    DriveResidualKernel residualKernel = bestDriveResiduals();
 
     /** tanh b is taken with the kernel's own maths, so that the tanh residual
         is exactly 0 at 0 and exact silence stays silent. */
@@ -43,52 +48,39 @@ struct PairConverterDrive
     /** Replaces each of the n <= chunkSize pairs in x by the drive's wet sample. */
     void process (Pair* x, int n) noexcept
     {
-        const Pair driveGain (constants.driveGain), bias (constants.bias), half (0.5);
-        Pair v[chunkSize], p[chunkSize], h[chunkSize], lnCoshes[chunkSize];
+        const Pair driveGain (constants.driveGain);
+        // The arguments of the two residuals, the previous sample's first, and
+        // the core's contributions.
+        // The loop runs on copies of the core and filters: x might point
+        // into this kernel, so the members' states would stay in memory.
+        Pair v[chunkSize + 1], p[chunkSize + 1], h[chunkSize];
+        v[0] = tanhX1;
+        p[0] = hfX1;
+        PairCore runningCore = core;
+        PairBiquad a = lowPassA, b = lowPassB;
+        PairFirstOrder highPass = highPass200;
         for (int i = 0; i < n; ++i)
         {
-            h[i] = core.process (x[i]);
-            const Pair u = constants.lowPass ? lowPassB.process (lowPassA.process (x[i])) : x[i];
-            v[i] = u * driveGain;
-            p[i] = highPass200.process (x[i]);
-            lnCoshes[i] = v[i] + bias;
+            h[i] = runningCore.process (x[i]);
+            const Pair u = constants.lowPass ? b.process (a.process (x[i])) : x[i];
+            v[i + 1] = u * driveGain;
+            p[i + 1] = highPass.process (x[i]);
         }
+        core = runningCore;
+        lowPassA = a;
+        lowPassB = b;
+        highPass200 = highPass;
 
-        if constexpr (hasLnCoshBlock<Maths>)
-            lnCoshOfStretch<Maths> (lnCoshes, n);
+        if constexpr (std::is_same_v<Maths, VectorMaths>)
+            residualsOfStretch (v, p, h, n);
         else
             for (int i = 0; i < n; ++i)
-                lnCoshes[i] = lnCosh<Maths> (lnCoshes[i]);
+                h[i] = h[i] + residuals (v[i + 1], p[i + 1]);
 
+        PairFirstOrder output = outputHighPass;
         for (int i = 0; i < n; ++i)
-        {
-            const Pair tanhIntegral = slopeScale * (lnCoshes[i] - Pair (constants.logCoshBias) - tanhBias * v[i]) - v[i] * v[i] * half;
-            const Pair tanhStep = v[i] - tanhX1;
-            const PairMask tanhApart = xsimd::abs (tanhStep) > Pair (closeArguments);
-            Pair y1 = (tanhIntegral - tanhF1) / tanhStep;
-            if (! xsimd::all (tanhApart))
-            {
-                const Pair m = (v[i] + tanhX1) * half;
-                y1 = xsimd::select (tanhApart, y1, slopeScale * (Maths::tanh (m + bias) - tanhBias) - m);
-            }
-            tanhX1 = v[i];
-            tanhF1 = flushed (tanhIntegral);
-
-            const Pair magnitude = xsimd::abs (p[i]);
-            const Pair hfIntegral = -(Maths::log1p (magnitude) + p[i] * p[i] * half - magnitude);
-            const Pair hfStep = p[i] - hfX1;
-            const PairMask hfApart = xsimd::abs (hfStep) > Pair (closeArguments);
-            Pair y2 = (hfIntegral - hfF1) / hfStep;
-            if (! xsimd::all (hfApart))
-            {
-                const Pair q = (p[i] + hfX1) * half;
-                y2 = xsimd::select (hfApart, y2, -q * xsimd::abs (q) / (xsimd::abs (q) + Pair (1.0)));
-            }
-            hfX1 = p[i];
-            hfF1 = flushed (hfIntegral);
-
-            x[i] = outputHighPass.process (y2 * Pair (constants.hfWeight) + y1 / driveGain + h[i]);
-        }
+            x[i] = output.process (h[i]);
+        outputHighPass = output;
     }
 
     void storeTo (ConverterDrive& d) const noexcept
@@ -107,6 +99,54 @@ struct PairConverterDrive
     }
 
 private:
+    /** The two residuals of one sample, weighted, with Maths lane by lane:
+        the scalar formula's y2 hfWeight + y1 / driveGain. */
+    Pair residuals (const Pair& v, const Pair& p) noexcept
+    {
+        const Pair half (0.5);
+        const Pair tanhIntegral = slopeScale * (lnCosh<Maths> (v + Pair (constants.bias)) - Pair (constants.logCoshBias) - tanhBias * v) - v * v * half;
+        const Pair tanhStep = v - tanhX1;
+        const PairMask tanhApart = xsimd::abs (tanhStep) > Pair (closeArguments);
+        Pair y1 = (tanhIntegral - tanhF1) / tanhStep;
+        if (! xsimd::all (tanhApart))
+        {
+            const Pair m = (v + tanhX1) * half;
+            y1 = xsimd::select (tanhApart, y1, slopeScale * (Maths::tanh (m + Pair (constants.bias)) - tanhBias) - m);
+        }
+        tanhX1 = v;
+        tanhF1 = flushed (tanhIntegral);
+
+        const Pair magnitude = xsimd::abs (p);
+        const Pair hfIntegral = -(Maths::log1p (magnitude) + p * p * half - magnitude);
+        const Pair hfStep = p - hfX1;
+        const PairMask hfApart = xsimd::abs (hfStep) > Pair (closeArguments);
+        Pair y2 = (hfIntegral - hfF1) / hfStep;
+        if (! xsimd::all (hfApart))
+        {
+            const Pair q = (p + hfX1) * half;
+            y2 = xsimd::select (hfApart, y2, -q * xsimd::abs (q) / (xsimd::abs (q) + Pair (1.0)));
+        }
+        hfX1 = p;
+        hfF1 = flushed (hfIntegral);
+
+        return y2 * Pair (constants.hfWeight) + y1 / Pair (constants.driveGain);
+    }
+
+    /** The residuals of n samples through the residual kernel, added to the
+        core's contributions in h. */
+    void residualsOfStretch (const Pair* v, const Pair* p, Pair* h, int n) noexcept
+    {
+        DriveResidualStretch s { constants.bias, leftOf (slopeScale), constants.logCoshBias, constants.driveGain,
+                                 constants.hfWeight, reinterpret_cast<const double*> (v), reinterpret_cast<const double*> (p),
+                                 reinterpret_cast<const double*> (h), reinterpret_cast<double*> (h), n,
+                                 { leftOf (tanhF1), rightOf (tanhF1) }, { leftOf (hfF1), rightOf (hfF1) } };
+        residualKernel (s);
+        tanhX1 = v[n];
+        hfX1 = p[n];
+        tanhF1 = pairOf (s.tanhIntegral[0], s.tanhIntegral[1]);
+        hfF1 = pairOf (s.hfIntegral[0], s.hfIntegral[1]);
+    }
+
     static const ConverterDrive::Channel& left (const ConverterDrive& d) noexcept { return d.channels[0]; }
     static const ConverterDrive::Channel& right (const ConverterDrive& d) noexcept { return d.channels[1]; }
 };

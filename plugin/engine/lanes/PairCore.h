@@ -17,13 +17,13 @@ struct PairCore
     PairFirstOrder inputLowPass, outputHighPass;
     Pair operators[operatorCount];
     Pair previous, next, feedback;
-    const CoreModel& design;
+    const CoreModel* design; // a pointer, so that a kernel can keep a copy of the whole core
     int32_t counter;
 
     PairCore (const CoreModel& l, const CoreModel& r) noexcept
         : inputLowPass (l.inputLowPass, r.inputLowPass), outputHighPass (l.outputHighPass, r.outputHighPass),
           previous (pairOf (l.previous, r.previous)), next (pairOf (l.next, r.next)),
-          feedback (pairOf (l.feedback, r.feedback)), design (l), counter (l.counter)
+          feedback (pairOf (l.feedback, r.feedback)), design (&l), counter (l.counter)
     {
         for (int k = 0; k < operatorCount; ++k)
             operators[k] = pairOf (l.operators[(size_t) k], r.operators[(size_t) k]);
@@ -31,7 +31,7 @@ struct PairCore
 
     Pair evaluate (const Pair& x) noexcept
     {
-        const auto& d = design;
+        const auto& d = *design;
         Pair h (0.0);
         if (d.hysteresisWeight != 0.0)
         {
@@ -45,10 +45,13 @@ struct PairCore
 
         const Pair one (1.0);
         const Pair x2 = x * x;
+        const Pair evenAndHysteresis = Pair (d.evenWeight) * x2 / (x2 + one) + Pair (d.hysteresisWeight) * h;
+        // Without hysteresis that sum ends in + 0 * 0, so it is never -0, and
+        // adding the saturation term at weight 0 (a zero) would change nothing.
+        if (d.saturationWeight == 0.0 && d.hysteresisWeight == 0.0)
+            return Pair (-d.scale) * evenAndHysteresis;
         const Pair rho = d.quartic ? xsimd::sqrt (xsimd::sqrt (x2 * x2 + one)) : xsimd::sqrt (x2 + one);
-        const Pair phi = Pair (d.evenWeight) * x2 / (x2 + one) + Pair (d.hysteresisWeight) * h
-                         + Pair (d.saturationWeight) * (x - x / rho);
-        return Pair (-d.scale) * phi;
+        return Pair (-d.scale) * (evenAndHysteresis + Pair (d.saturationWeight) * (x - x / rho));
     }
 
     Pair process (const Pair& input) noexcept
@@ -57,12 +60,12 @@ struct PairCore
         if (counter == 0)
         {
             previous = next;
-            next = evaluate (s / Pair (design.scale));
+            next = evaluate (s / Pair (design->scale));
         }
-        const Pair value = previous + Pair ((counter + 1) * design.step) * (next - previous);
+        const Pair value = previous + Pair ((counter + 1) * design->step) * (next - previous);
         const Pair out = outputHighPass.process (value);
         feedback = out;
-        if (++counter >= design.divider)
+        if (++counter >= design->divider)
             counter = 0;
         return out;
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,10 @@ Stereo scalarRun (ConverterDrive& d, const Stereo& x)
 }
 
 /** The kernel taken up and handed back in blocks of varied length, each run
-    in chunks of at most its chunk size. */
+    in chunks of at most its chunk size; with VectorMaths, through the given
+    residual kernel. */
 template <typename Maths>
-Stereo pairRun (ConverterDrive& d, const Stereo& x)
+Stereo pairRun (ConverterDrive& d, const Stereo& x, torvel::lanes::DriveResidualKernel residuals = torvel::lanes::bestDriveResiduals())
 {
     using Kernel = torvel::lanes::PairConverterDrive<Maths>;
     Stereo y { std::vector<double> (x.left.size()), std::vector<double> (x.left.size()) };
@@ -82,6 +84,7 @@ Stereo pairRun (ConverterDrive& d, const Stereo& x)
     {
         const size_t end = std::min (x.left.size(), i + blocks[b % std::size (blocks)]);
         Kernel kernel (d);
+        kernel.residualKernel = residuals;
         while (i < end)
         {
             const int n = (int) std::min (end - i, (size_t) Kernel::chunkSize);
@@ -133,6 +136,70 @@ TEST (ConverterDrivePair, ExactSilenceStaysExactlySilent)
         const auto y = pairRun<torvel::lanes::VectorMaths> (d, silence);
         for (size_t i = 0; i < y.left.size(); ++i)
             ASSERT_TRUE (y.left[i] == 0.0 && y.right[i] == 0.0) << describe (c) << " at " << i;
+    }
+}
+} // namespace
+
+namespace
+{
+// The residuals over a stretch, in every instruction set's build, against the
+// plain formula: odd and even stretch lengths (the vectors' padding), levels
+// past 1 (the logarithm's whole range), the midpoint branches and silence.
+TEST (ConverterDrivePair, EveryResidualKernelStaysWithin120DecibelsAndSilent)
+{
+    for (const auto& k : torvel::lanes::driveResidualKernels())
+    {
+        SCOPED_TRACE (k.instructionSet);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (describe (c));
+            const auto x = input (c);
+            auto scalar = prepared (c);
+            auto vector = scalar;
+            const auto expected = scalarRun (scalar, x);
+            const auto close = pairRun<torvel::lanes::VectorMaths> (vector, x, k.kernel);
+            EXPECT_LE (torvel::test::residualDecibels (close.left, expected.left), -120.0);
+            EXPECT_LE (torvel::test::residualDecibels (close.right, expected.right), -120.0);
+
+            auto quiet = prepared (c);
+            const Stereo silence { std::vector<double> (300), std::vector<double> (300) };
+            const auto y = pairRun<torvel::lanes::VectorMaths> (quiet, silence, k.kernel);
+            for (size_t i = 0; i < y.left.size(); ++i)
+                ASSERT_TRUE (y.left[i] == 0.0 && y.right[i] == 0.0) << "at " << i;
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// Settled (the capture fade done, the amount reached), the stage adds the
+// amount's power of the plain formula's wet sample to every sample.
+TEST (ConverterDrivePair, SettledStageAddsTheScaledWetSample)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (describe (c));
+        auto stage = prepared (c);
+        stage.driveAmount = 0.6;
+        stage.prepare (c.rate);
+        auto scalar = stage;
+        auto x = input (c);
+        const auto wet = scalarRun (scalar, x);
+        auto y = x;
+        for (size_t k = 0; k < y.left.size(); k += 256)
+        {
+            const int n = (int) std::min<size_t> (256, y.left.size() - k);
+            stage.process (y.left.data() + k, y.right.data() + k, n);
+        }
+        const double scale = std::pow (0.6, 0.55);
+        for (size_t i = 0; i < x.left.size(); ++i)
+        {
+            x.left[i] += scale * wet.left[i];
+            x.right[i] += scale * wet.right[i];
+        }
+        EXPECT_LE (torvel::test::residualDecibels (y.left, x.left), -120.0);
+        EXPECT_LE (torvel::test::residualDecibels (y.right, x.right), -120.0);
     }
 }
 } // namespace
