@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 ENTRY_POINTS = {"torvel::halfband::avx2Kernels()", "torvel::lanes::avx2LnCosh()", "torvel::lanes::avx2Preamp()",
-                "torvel::lanes::avx2DriveResiduals()"}
+                "torvel::lanes::avx2DriveResiduals()", "torvel::avx2HilbertFour()"}
 # The true-peak kernels' entry points are instances of one template, one per detector shape.
 ENTRY_TEMPLATES = ("torvel::truepeak::avx2PhaseMagnitudes<",)
 COMPILER_HELPERS = {"DW.ref.__gxx_personality_v0"}

@@ -1,5 +1,7 @@
 #include "HilbertPair.h"
 
+#include "ProcessorFeatures.h"
+
 #include <cmath>
 
 namespace torvel
@@ -51,13 +53,7 @@ void twoSections (HilbertPair* const pairs[4], const double* const x[4], lanes::
         for (int p = 0; p < 4; ++p)
         {
             const Pair a = First ? Pair (x[p][k]) : xy[p][k];
-            const Pair y0 = lanes::flushed (c0[p] * (a - previous0[p]) + last0[p]);
-            last0[p] = a;
-            previous0[p] = y0;
-            const Pair y1 = lanes::flushed (c1[p] * (y0 - previous1[p]) + last1[p]);
-            last1[p] = y0;
-            previous1[p] = y1;
-            xy[p][k] = y1;
+            xy[p][k] = HilbertPair::twoSectionsOnce (a, c0[p], last0[p], previous0[p], c1[p], last1[p], previous1[p]);
         }
     for (int p = 0; p < 4; ++p)
     {
@@ -67,13 +63,29 @@ void twoSections (HilbertPair* const pairs[4], const double* const x[4], lanes::
         previous1[p].store_aligned (pairs[p]->out[i + 1]);
     }
 }
+
+void sse2Four (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept
+{
+    static_assert (HilbertPair::sections % 2 == 0, "the sections run two at a time");
+    twoSections<true> (pairs, x, xy, n, 0);
+    for (int i = 2; i < HilbertPair::sections; i += 2)
+        twoSections<false> (pairs, x, xy, n, i);
+}
+
+const HilbertPair::FourKernel chosenFour = runsAvx2() ? avx2HilbertFour() : &sse2Four;
 } // namespace
 
 void HilbertPair::processFour (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept
 {
-    static_assert (sections % 2 == 0, "the sections run two at a time");
-    twoSections<true> (pairs, x, xy, n, 0);
-    for (int i = 2; i < sections; i += 2)
-        twoSections<false> (pairs, x, xy, n, i);
+    chosenFour (pairs, x, xy, n);
+}
+
+std::vector<HilbertPair::FourKernels> HilbertPair::fourKernels()
+{
+    std::vector<FourKernels> kernels;
+    if (runsAvx2())
+        kernels.push_back ({ "AVX2", avx2HilbertFour() });
+    kernels.push_back ({ "SSE2", &sse2Four });
+    return kernels;
 }
 } // namespace torvel

@@ -2,6 +2,8 @@
 
 #include "lanes/Pair.h"
 
+#include <vector>
+
 namespace torvel
 {
 /** Two chains of six first-order allpasses whose outputs stay about 90 degrees
@@ -45,5 +47,36 @@ struct HilbertPair
         in registers and the block is read and written once per two
         sections; every value is the one process() gives. */
     static void processFour (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept;
+
+    /** One sample a through two successive sections of the pairs in the
+        lanes of V, each lane the scalar section formula: the body of
+        processFour() for every instruction set. */
+    template <typename V>
+    static V twoSectionsOnce (const V& a, const V& c0, V& last0, V& previous0, const V& c1, V& last1, V& previous1) noexcept
+    {
+        const V y0 = lanes::flushed (c0 * (a - previous0) + last0);
+        last0 = a;
+        previous0 = y0;
+        const V y1 = lanes::flushed (c1 * (y0 - previous1) + last1);
+        last1 = y0;
+        previous1 = y1;
+        return y1;
+    }
+
+    /** processFour() as written for one instruction set. */
+    using FourKernel = void (*) (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept;
+
+    struct FourKernels
+    {
+        const char* instructionSet;
+        FourKernel kernel;
+    };
+
+    /** Every processFour() this build carries and this machine runs, the
+        widest (the one processFour() takes) first. */
+    static std::vector<FourKernels> fourKernels();
 };
+
+/** processFour() with two pairs to an AVX2 vector (HilbertPairAvx2.cpp). */
+HilbertPair::FourKernel avx2HilbertFour() noexcept;
 } // namespace torvel

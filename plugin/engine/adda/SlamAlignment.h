@@ -17,6 +17,10 @@ struct SlamAlignment
     double r = 0.0; // HF-compensation coefficient of the three-tap filter
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, d1 = 0.0, d2 = 0.0;
 
+    /** Multiplied by rather than divided by 3: a division's latency would sit
+        on the compressor's loop from one sample's gain to the next. */
+    static constexpr double oneThird = 1.0 / 3.0;
+
     /** Mode 1 for 88 kHz and up, mode 2 (when allowed) for 150 kHz and up. */
     void design (double fs, bool allowSecondOrder) noexcept;
     void clear() noexcept { x1 = x2 = y1 = d1 = d2 = 0.0; }
@@ -28,7 +32,7 @@ struct SlamAlignment
         if (mode == 0)
         {
             d = x1;
-            y = x2 + (x1 - y1) / 3.0;
+            y = x2 + (x1 - y1) * oneThird;
             if (std::abs (y) < 1.0e-30)
                 y = 0.0;
             y1 = y;
@@ -36,7 +40,7 @@ struct SlamAlignment
         else
         {
             d = (1.0 + 2.0 * r) * x1 - r * x - r * x2;
-            y = mode == 1 ? (d + d1) * 0.5 : (d + d1 + d2) / 3.0;
+            y = mode == 1 ? (d + d1) * 0.5 : (d + d1 + d2) * oneThird;
             d2 = d1;
             d1 = d;
         }

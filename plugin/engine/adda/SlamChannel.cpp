@@ -209,11 +209,20 @@ double SlamChannel::finish (double u, double overE, double overZ, const FetContr
     lowGain = gFull * c.amount + (1.0 - c.amount);
     highGain = gHigh * c.amount + (1.0 - c.amount);
 
-    // Harmonics, largest at two thirds of full gain.
-    const double dn = w / std::sqrt (0.25 * w * w + 1.0);
-    const double bump = 6.75 * (1.0 - gFull) * gFull * gFull;
-    const double odd = bump * 0.03 * dn * dn * dn;
-    const double even = dcBlocker.process (bump * 0.002 * dn * dn);
+    // Harmonics, largest at two thirds of full gain and none at full gain,
+    // where their curve (a square root and a division) is left out.
+    double odd = 0.0, even;
+    if (reducing)
+    {
+        const double dn = w / std::sqrt (0.25 * w * w + 1.0);
+        const double bump = 6.75 * (1.0 - gFull) * gFull * gFull;
+        odd = bump * 0.03 * dn * dn * dn;
+        even = dcBlocker.process (bump * 0.002 * dn * dn);
+    }
+    else
+    {
+        even = dcBlocker.process (0.0);
+    }
 
     double residual1;
     const double aligned1 = clipStage (clip1Align, clip1, clip1Second, (w + odd + even) * c.inverseThreshold, residual1);

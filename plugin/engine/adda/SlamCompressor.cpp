@@ -158,12 +158,13 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
     using FetLoop = lanes::PairSlamChannel<lanes::VectorMaths>;
     using Quadrature = FetLoop::Quadrature;
     FetLoop fetLoop (left, right, link);
-    lanes::PairSlamOpto<lanes::VectorMaths> opto (left, right, { sideChain, autoHf, link, ratio });
+    using Opto = lanes::PairSlamOpto<lanes::VectorMaths>;
+    Opto opto (left, right, { sideChain, autoHf, link, ratio });
     lanes::PairFirstOrder detectorLowPass (left.detectorLowPass, right.detectorLowPass);
     lanes::Pair elopSums (0.0), elopMaxima (0.0);
     lanes::Pair fetMaxima (0.0);
 
-    constexpr int chunkSize = 64;
+    constexpr int chunkSize = Opto::most;
     for (int start = 0; start < count; start += chunkSize)
     {
         // The input alignment and saturation for the whole chunk first: nothing
@@ -180,9 +181,8 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
         // output saturation, back to its detector) is left for the last pass,
         // sample by sample.
         FetControls controls[chunkSize];
+        Opto::Controls optoControls[chunkSize];
         double mix[chunkSize];
-        lanes::Pair fetInputs[chunkSize];
-        double lowLeft[chunkSize], highLeft[chunkSize], lowRight[chunkSize], highRight[chunkSize];
         // Settled controls stay as they are: a ramp or glide at its target
         // does not move, so the chunk skips them.
         const bool settled = controlsSettled();
@@ -190,16 +190,7 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
         {
             if (! settled)
                 advanceControls();
-            lanes::Pair reduction;
-            const lanes::Pair u = opto.process (aligned[k] + saturated[k], elopThresholdDb.value, elopThresholdPower,
-                                                elopActive.value, outputGain.value, constants, reduction);
-            elopSums += reduction;
-            elopMaxima = lanes::stdMax (elopMaxima, reduction);
-            fetInputs[k] = u;
-            const lanes::Pair low = detectorLowPass.process (u);
-            lanes::split (low, lowLeft[k], lowRight[k]);
-            lanes::split (u - low, highLeft[k], highRight[k]);
-
+            optoControls[k] = { elopThresholdDb.value, elopThresholdPower, elopActive.value, outputGain.value };
             FetControls& c = controls[k];
             c = fet;
             c.active = fetActive.value;
@@ -210,6 +201,21 @@ void SlamCompressor::process (double* leftSamples, double* rightSamples, int cou
             c.threshold = fetThresholdLinear;
             c.inverseThreshold = fetThresholdInverse;
             mix[k] = on.value;
+        }
+
+        lanes::Pair fetInputs[chunkSize], elopReductions[chunkSize];
+        for (int k = 0; k < n; ++k)
+            fetInputs[k] = aligned[k] + saturated[k];
+        opto.process (fetInputs, optoControls, n, constants, elopReductions);
+
+        double lowLeft[chunkSize], highLeft[chunkSize], lowRight[chunkSize], highRight[chunkSize];
+        for (int k = 0; k < n; ++k)
+        {
+            elopSums += elopReductions[k];
+            elopMaxima = lanes::stdMax (elopMaxima, elopReductions[k]);
+            const lanes::Pair low = detectorLowPass.process (fetInputs[k]);
+            lanes::split (low, lowLeft[k], lowRight[k]);
+            lanes::split (fetInputs[k] - low, highLeft[k], highRight[k]);
         }
 
         // The four quadrature pairs (low and high band of each channel) side by side.

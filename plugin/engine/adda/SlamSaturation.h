@@ -8,6 +8,9 @@ namespace torvel
 struct SlamSaturation
 {
     static constexpr double drive = 0.35;
+    // Multiplied by rather than divided by: the output saturation sits on the
+    // compressor's loop from one sample to the next.
+    static constexpr double inverseDrive = 1.0 / drive, inverseDriveSquared = 1.0 / (drive * drive);
 
     double bias = 0.0, tanhBias = 0.0, slopeScale = 1.0, logCoshBias = 0.0;
     double x1 = 0.0, f1 = 0.0;

@@ -21,9 +21,10 @@ namespace torvel::lanes::lncosh
     up to 2^21 times it is exact. */
 inline constexpr double ln2High = 6.93147180369123816490e-01, ln2Low = 1.90821492927058770002e-10;
 
-/** e^y for -708 <= y <= 0 (where 2^n is a normal number). */
+/** e^y for -708 <= y <= 0 (where 2^n is a normal number). Always in line:
+    a call inside a sample loop spills every vector register. */
 template <typename V>
-V expOfNonPositive (const V& y) noexcept
+[[gnu::always_inline]] inline V expOfNonPositive (const V& y) noexcept
 {
     using Whole = xsimd::batch<int64_t, typename V::arch_type>;
     const V roundingShift (6755399441055744.0); // 1.5 x 2^52: adding it rounds to a whole number

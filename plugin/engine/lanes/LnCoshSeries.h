@@ -11,9 +11,10 @@ constexpr double lnCoshSeriesReach = 0.5;
     (B the Bernoulli numbers), for |x| <= lnCoshSeriesReach only. Near 0 the
     antialiased curves take ln cosh of one sample at a time, where the
     exp/log1p form costs two library calls and three divisions; this costs
-    eighteen multiplications and thirteen additions. V: double or a vector of them. */
+    eighteen multiplications and thirteen additions. V: double or a vector of
+    them. Always in line: a call inside a sample loop spills every vector register. */
 template <typename V>
-V lnCoshSeries (const V& x) noexcept
+[[gnu::always_inline]] inline V lnCoshSeries (const V& x) noexcept
 {
     constexpr double terms[] { 0.5, // 1/2
                                -0.08333333333333333, // -1/12

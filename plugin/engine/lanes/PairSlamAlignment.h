@@ -25,13 +25,13 @@ struct PairSlamAlignment
         if (mode == 0)
         {
             d = x1;
-            y = flushed (x2 + (x1 - y1) / Pair (3.0));
+            y = flushed (x2 + (x1 - y1) * Pair (SlamAlignment::oneThird));
             y1 = y;
         }
         else
         {
             d = (Pair (1.0) + Pair (2.0) * r) * x1 - r * x - r * x2;
-            y = mode == 1 ? (d + d1) * Pair (0.5) : (d + d1 + d2) / Pair (3.0);
+            y = mode == 1 ? (d + d1) * Pair (0.5) : (d + d1 + d2) * Pair (SlamAlignment::oneThird);
             d2 = d1;
             d1 = d;
         }

@@ -134,7 +134,7 @@ private:
         const PairMask over = plus > Pair (c.threshold);
         if (! xsimd::any (over))
             return Pair (0.0);
-        return xsimd::select (over, Pair (20.0) * Maths::log10 (plus) - Pair (c.thresholdDb), Pair (0.0));
+        return xsimd::select (over, Pair (20.0) * Maths::log10OfNormal (plus) - Pair (c.thresholdDb), Pair (0.0));
     }
 
     /** SlamChannel::finish() lane by lane. */
@@ -170,22 +170,31 @@ private:
         const PairMask reducing = reduction > Pair (1.0e-9);
         const bool anyReducing = xsimd::any (reducing);
         const Pair one (1.0);
-        const Pair gFull = anyReducing ? xsimd::select (reducing, Maths::exp (-reduction * Pair (nepersPerDecibel)), one) : one;
+        const Pair gFull = anyReducing ? xsimd::select (reducing, Maths::expOfNonPositive (-reduction * Pair (nepersPerDecibel)), one) : one;
         Pair gHigh = gFull, w = gFull * u;
         if (c.lowBand > 0.0 && anyReducing)
         {
-            gHigh = xsimd::select (reducing, Maths::exp (-reduction * Pair (highScale) * Pair (nepersPerDecibel)), gFull);
+            gHigh = xsimd::select (reducing, Maths::expOfNonPositive (-reduction * Pair (highScale) * Pair (nepersPerDecibel)), gFull);
             w = xsimd::select (reducing, uLow * gFull + (u - uLow) * gHigh, w);
         }
         const Pair amount (c.amount), rest (1.0 - c.amount);
         lowGain = gFull * amount + rest;
         highGain = gHigh * amount + rest;
 
-        // Harmonics, largest at two thirds of full gain.
-        const Pair dn = w / xsimd::sqrt (Pair (0.25) * w * w + one);
-        const Pair bump = Pair (6.75) * (one - gFull) * gFull * gFull;
-        const Pair odd = bump * Pair (0.03) * dn * dn * dn;
-        const Pair even = dcBlocker.process (bump * Pair (0.002) * dn * dn);
+        // Harmonics, largest at two thirds of full gain and none at full gain,
+        // where their curve is left out.
+        Pair odd (0.0), even;
+        if (anyReducing)
+        {
+            const Pair dn = w / xsimd::sqrt (Pair (0.25) * w * w + one);
+            const Pair bump = Pair (6.75) * (one - gFull) * gFull * gFull;
+            odd = bump * Pair (0.03) * dn * dn * dn;
+            even = dcBlocker.process (bump * Pair (0.002) * dn * dn);
+        }
+        else
+        {
+            even = dcBlocker.process (Pair (0.0));
+        }
 
         // A clipper whose residual is not added moves its input on alone.
         Pair residual1;

@@ -29,7 +29,7 @@ struct PairSlamSaturation
     Pair residual (const Pair& x) const noexcept
     {
         const Pair u = Pair (drive) * x;
-        return ((Maths::tanh (u + bias) - tanhBias) * slopeScale - u) / Pair (drive);
+        return ((Maths::tanh (u + bias) - tanhBias) * slopeScale - u) * Pair (SlamSaturation::inverseDrive);
     }
 
     Pair residualIntegral (const Pair& x) const noexcept
@@ -87,7 +87,7 @@ private:
     /** The residual's integral at u = drive x, from ln cosh (u + b). */
     Pair integralFrom (const Pair& lnCoshShifted, const Pair& u) const noexcept
     {
-        return ((lnCoshShifted - logCoshBias - u * tanhBias) * slopeScale - u * u * Pair (0.5)) / Pair (drive * drive);
+        return ((lnCoshShifted - logCoshBias - u * tanhBias) * slopeScale - u * u * Pair (0.5)) * Pair (SlamSaturation::inverseDriveSquared);
     }
 
     /** The divided difference of the integral f at d, or the residual at the
@@ -96,7 +96,7 @@ private:
     {
         const Pair dv = d - x1;
         const PairMask apart = xsimd::abs (dv) > Pair (1.0e-5);
-        Pair y = (f - f1) / dv;
+        Pair y = (f - f1) * (Pair (1.0) / dv);
         if (! xsimd::all (apart))
             y = xsimd::select (apart, y, residual ((d + x1) * Pair (0.5)));
         x1 = d;

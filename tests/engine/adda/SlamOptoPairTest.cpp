@@ -150,4 +150,45 @@ TEST (SlamOptoPair, MatchesEachChannelsOwnSteps)
         EXPECT_LE (torvel::test::residualDecibels (close.uRight, expected.uRight), -120.0);
     }
 }
+/** The kernel over chunks of many samples, each with controls of its own
+    (the thresholds, the on ramp and the make-up gain moving), against the
+    same kernel one sample at a time: the same bits. */
+TEST (SlamOptoPair, ChunksGiveTheSampleBySampleBits)
+{
+    using Opto = torvel::lanes::PairSlamOpto<torvel::lanes::VectorMaths>;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto left = input (41, c.level), right = input (42, 0.4 * c.level);
+        std::vector<Opto::Controls> controls;
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const double dB = c.thresholdDb + 3.0 * std::sin (i * 1.0e-3);
+            controls.push_back ({ dB, std::pow (10.0, (dB - 7.0103) / 10.0), std::min (1.0, i * 1.0e-4), 1.0 + i * 1.0e-6 });
+        }
+
+        Channels one (c), many (c);
+        Opto bySample (one.l, one.r, c.settings), byChunk (many.l, many.r, c.settings);
+        const int chunks[] = { Opto::most, 1, 17, Opto::most, 5 };
+        for (size_t i = 0, b = 0; i < left.size(); ++b)
+        {
+            const int n = (int) std::min<size_t> ((size_t) chunks[b % std::size (chunks)], left.size() - i);
+            Pair u[Opto::most], g[Opto::most];
+            for (int j = 0; j < n; ++j)
+                u[j] = pairOf (left[i + (size_t) j], right[i + (size_t) j]);
+            byChunk.process (u, &controls[i], n, many.k, g);
+            for (int j = 0; j < n; ++j, ++i)
+            {
+                const auto& k = controls[i];
+                Pair reduction;
+                const Pair expected = bySample.process (pairOf (left[i], right[i]), k.thresholdDb, k.thresholdPower, k.active, k.makeUp,
+                                                        one.k, reduction);
+                ASSERT_EQ (torvel::lanes::leftOf (u[j]), torvel::lanes::leftOf (expected)) << "at " << i;
+                ASSERT_EQ (torvel::lanes::rightOf (u[j]), torvel::lanes::rightOf (expected)) << "at " << i;
+                ASSERT_EQ (torvel::lanes::leftOf (g[j]), torvel::lanes::leftOf (reduction)) << "at " << i;
+                ASSERT_EQ (torvel::lanes::rightOf (g[j]), torvel::lanes::rightOf (reduction)) << "at " << i;
+            }
+        }
+    }
+}
 } // namespace

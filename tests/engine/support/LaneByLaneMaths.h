@@ -19,6 +19,9 @@ struct LaneByLaneMaths
     static lanes::Pair log1p (const lanes::Pair& x) { return each (x, [] (double v) { return std::log1p (v); }); }
     static lanes::Pair log10 (const lanes::Pair& x) { return each (x, [] (double v) { return std::log10 (v); }); }
     static lanes::Pair tanh (const lanes::Pair& x) { return each (x, [] (double v) { return std::tanh (v); }); }
+    // The narrower-range forms the vector maths writes out are the library's here.
+    static lanes::Pair expOfNonPositive (const lanes::Pair& x) { return exp (x); }
+    static lanes::Pair log10OfNormal (const lanes::Pair& x) { return log10 (x); }
 };
 
 /** The level of the difference between two signals relative to the second, in dB. */
