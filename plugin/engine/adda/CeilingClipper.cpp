@@ -1,6 +1,7 @@
 #include "CeilingClipper.h"
 
 #include "dsp/Ramps.h"
+#include "lanes/PairCeilingClipper.h"
 
 #include <cmath>
 
@@ -17,6 +18,13 @@ void CeilingClipper::prepare (double runningRateHz) noexcept
 }
 
 void CeilingClipper::process (double* left, double* right, int count) noexcept
+{
+    lanes::PairCeilingClipper kernel (*this);
+    kernel.process (left, right, count);
+    kernel.storeTo (*this);
+}
+
+void CeilingClipper::processChannelByChannel (double* left, double* right, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
     {

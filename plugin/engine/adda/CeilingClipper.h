@@ -29,6 +29,11 @@ struct CeilingClipper
         return state.process (z, knee);
     }
 
+    /** Both channels at once through lanes::PairCeilingClipper, which gives
+        processChannelByChannel()'s bits. */
     void process (double* left, double* right, int count) noexcept;
+
+    /** The plain formula, one channel after the other at each sample. */
+    void processChannelByChannel (double* left, double* right, int count) noexcept;
 };
 } // namespace torvel

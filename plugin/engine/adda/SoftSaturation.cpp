@@ -1,6 +1,8 @@
 #include "SoftSaturation.h"
 
 #include "dsp/Ramps.h"
+#include "lanes/PairCurves.h"
+#include "lanes/PairSoftSaturation.h"
 
 #include <cmath>
 
@@ -62,7 +64,7 @@ double SoftSaturation::saturate (Antialiasing& state, double x) const noexcept
     return y;
 }
 
-void SoftSaturation::process (double* left, double* right, int count) noexcept
+bool SoftSaturation::takeMode() noexcept
 {
     target = (pendingMode == mode && mode != 0) ? 1.0 : 0.0;
     if (pendingMode != mode && crossfade == 0.0)
@@ -72,8 +74,28 @@ void SoftSaturation::process (double* left, double* right, int count) noexcept
         antialiasLeft = antialiasRight = {};
         target = mode != 0 ? 1.0 : 0.0;
     }
+    return ! (crossfade == 0.0 && target == 0.0);
+}
 
-    if (crossfade == 0.0 && target == 0.0)
+void SoftSaturation::process (double* left, double* right, int count) noexcept
+{
+    if (! takeMode())
+    {
+        lanes::PairHalfSampleAllpass allpass (allpassLeft, allpassRight);
+        for (int i = 0; i < count; ++i)
+            lanes::split (allpass.process (lanes::pairOf (left[i], right[i])), left[i], right[i]);
+        allpass.storeTo (allpassLeft, allpassRight);
+        return;
+    }
+
+    lanes::PairSoftSaturation<lanes::VectorMaths> kernel (*this);
+    kernel.process (left, right, count);
+    kernel.storeTo (*this);
+}
+
+void SoftSaturation::processChannelByChannel (double* left, double* right, int count) noexcept
+{
+    if (! takeMode())
     {
         for (int i = 0; i < count; ++i)
         {

@@ -32,7 +32,13 @@ struct SoftSaturation
         on the pending mode. */
     void prepare (double runningRateHz) noexcept;
 
+    /** Both channels at once through lanes::PairSoftSaturation, which
+        computes processChannelByChannel()'s formula in the two lanes of a
+        vector (its bits, with the library's exponential in each lane). */
     void process (double* left, double* right, int count) noexcept;
+
+    /** The plain formula, one channel after the other at each sample. */
+    void processChannelByChannel (double* left, double* right, int count) noexcept;
 
     /** The curve's residual S(x) - g x and its antiderivative. */
     static double residual (const Curve&, double x) noexcept;
@@ -40,6 +46,9 @@ struct SoftSaturation
 
 private:
     void loadMode() noexcept;
+    /** Takes a pending mode where the fade allows; false where the curve is
+        not heard at all (off and faded out), so only the allpass runs. */
+    bool takeMode() noexcept;
     double saturate (Antialiasing&, double x) const noexcept;
 };
 } // namespace torvel

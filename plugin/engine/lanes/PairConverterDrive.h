@@ -2,6 +2,7 @@
 
 #include "DriveResidualBlock.h"
 #include "PairCore.h"
+#include "PairEvenCore.h"
 #include "PairCurves.h"
 #include "PairFilters.h"
 #include "adda/ConverterDrive.h"
@@ -56,17 +57,31 @@ struct PairConverterDrive
         Pair v[chunkSize + 1], p[chunkSize + 1], h[chunkSize];
         v[0] = tanhX1;
         p[0] = hfX1;
-        PairCore runningCore = core;
         PairBiquad a = lowPassA, b = lowPassB;
         PairFirstOrder highPass = highPass200;
-        for (int i = 0; i < n; ++i)
+        const auto run = [&] (auto& runningCore)
         {
-            h[i] = runningCore.process (x[i]);
-            const Pair u = constants.lowPass ? b.process (a.process (x[i])) : x[i];
-            v[i + 1] = u * driveGain;
-            p[i + 1] = highPass.process (x[i]);
+            for (int i = 0; i < n; ++i)
+            {
+                h[i] = runningCore.process (x[i]);
+                const Pair u = constants.lowPass ? b.process (a.process (x[i])) : x[i];
+                v[i + 1] = u * driveGain;
+                p[i + 1] = highPass.process (x[i]);
+            }
+        };
+        // The engine's build takes the LITE core's shorter loop.
+        if (std::is_same_v<Maths, VectorMaths> && PairEvenCore::fits (*core.design))
+        {
+            PairEvenCore runningCore (core);
+            run (runningCore);
+            runningCore.storeTo (core);
         }
-        core = runningCore;
+        else
+        {
+            PairCore runningCore = core;
+            run (runningCore);
+            core = runningCore;
+        }
         lowPassA = a;
         lowPassB = b;
         highPass200 = highPass;
