@@ -39,29 +39,23 @@ template <bool First>
 void twoSections (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n, int i) noexcept
 {
     using lanes::Pair;
-    Pair c0[4], last0[4], previous0[4], c1[4], last1[4], previous1[4];
+    Pair c[4][2], last[4][2], previous[4][2];
     for (int p = 0; p < 4; ++p)
-    {
-        c0[p] = Pair::load_aligned (pairs[p]->coefficient[i]);
-        last0[p] = Pair::load_aligned (pairs[p]->in[i]);
-        previous0[p] = Pair::load_aligned (pairs[p]->out[i]);
-        c1[p] = Pair::load_aligned (pairs[p]->coefficient[i + 1]);
-        last1[p] = Pair::load_aligned (pairs[p]->in[i + 1]);
-        previous1[p] = Pair::load_aligned (pairs[p]->out[i + 1]);
-    }
+        for (int s = 0; s < 2; ++s)
+        {
+            c[p][s] = Pair::load_aligned (pairs[p]->coefficient[i + s]);
+            last[p][s] = Pair::load_aligned (pairs[p]->in[i + s]);
+            previous[p][s] = Pair::load_aligned (pairs[p]->out[i + s]);
+        }
     for (int k = 0; k < n; ++k)
         for (int p = 0; p < 4; ++p)
-        {
-            const Pair a = First ? Pair (x[p][k]) : xy[p][k];
-            xy[p][k] = HilbertPair::twoSectionsOnce (a, c0[p], last0[p], previous0[p], c1[p], last1[p], previous1[p]);
-        }
+            xy[p][k] = HilbertPair::sectionsOnce (First ? Pair (x[p][k]) : xy[p][k], c[p], last[p], previous[p]);
     for (int p = 0; p < 4; ++p)
-    {
-        last0[p].store_aligned (pairs[p]->in[i]);
-        previous0[p].store_aligned (pairs[p]->out[i]);
-        last1[p].store_aligned (pairs[p]->in[i + 1]);
-        previous1[p].store_aligned (pairs[p]->out[i + 1]);
-    }
+        for (int s = 0; s < 2; ++s)
+        {
+            last[p][s].store_aligned (pairs[p]->in[i + s]);
+            previous[p][s].store_aligned (pairs[p]->out[i + s]);
+        }
 }
 
 void sse2Four (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept

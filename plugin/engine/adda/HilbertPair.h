@@ -2,6 +2,7 @@
 
 #include "lanes/Pair.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace torvel
@@ -48,19 +49,20 @@ struct HilbertPair
         sections; every value is the one process() gives. */
     static void processFour (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept;
 
-    /** One sample a through two successive sections of the pairs in the
+    /** One sample a through Run successive sections of the pairs in the
         lanes of V, each lane the scalar section formula: the body of
         processFour() for every instruction set. */
-    template <typename V>
-    static V twoSectionsOnce (const V& a, const V& c0, V& last0, V& previous0, const V& c1, V& last1, V& previous1) noexcept
+    template <std::size_t Run, typename V>
+    static V sectionsOnce (V a, const V (&c)[Run], V (&last)[Run], V (&previous)[Run]) noexcept
     {
-        const V y0 = lanes::flushed (c0 * (a - previous0) + last0);
-        last0 = a;
-        previous0 = y0;
-        const V y1 = lanes::flushed (c1 * (y0 - previous1) + last1);
-        last1 = y0;
-        previous1 = y1;
-        return y1;
+        for (std::size_t s = 0; s < Run; ++s)
+        {
+            const V y = lanes::flushed (c[s] * (a - previous[s]) + last[s]);
+            last[s] = a;
+            previous[s] = y;
+            a = y;
+        }
+        return a;
     }
 
     /** processFour() as written for one instruction set. */

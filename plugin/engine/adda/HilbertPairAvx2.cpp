@@ -24,12 +24,15 @@ void storeTwo (const Quad& v, double* low, double* high) noexcept
     _mm_storeu_pd (high, _mm256_extractf128_pd (v, 1));
 }
 
-/** Sections i and i + 1 of the four pairs over the block, as the SSE2 form
-    runs them: eight recursions in flight in four vectors. */
+/** Sections i to i + 2 of the four pairs over the block: with two pairs to
+    a vector, three sections at a time keep six recursions in flight (two
+    would leave each sample waiting on the sections' chains). */
+constexpr int run = 3;
+
 template <bool First>
-void twoSections (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n, int i) noexcept
+void threeSections (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n, int i) noexcept
 {
-    Quad c0[2], last0[2], previous0[2], c1[2], last1[2], previous1[2];
+    Quad c[2][run], last[2][run], previous[2][run];
     double* out[4];
     for (int p = 0; p < 4; ++p)
         out[p] = reinterpret_cast<double*> (xy[p]);
@@ -37,12 +40,12 @@ void twoSections (HilbertPair* const pairs[4], const double* const x[4], lanes::
     {
         const HilbertPair& a = *pairs[2 * h];
         const HilbertPair& b = *pairs[2 * h + 1];
-        c0[h] = loadTwo (a.coefficient[i], b.coefficient[i]);
-        last0[h] = loadTwo (a.in[i], b.in[i]);
-        previous0[h] = loadTwo (a.out[i], b.out[i]);
-        c1[h] = loadTwo (a.coefficient[i + 1], b.coefficient[i + 1]);
-        last1[h] = loadTwo (a.in[i + 1], b.in[i + 1]);
-        previous1[h] = loadTwo (a.out[i + 1], b.out[i + 1]);
+        for (int s = 0; s < run; ++s)
+        {
+            c[h][s] = loadTwo (a.coefficient[i + s], b.coefficient[i + s]);
+            last[h][s] = loadTwo (a.in[i + s], b.in[i + s]);
+            previous[h][s] = loadTwo (a.out[i + s], b.out[i + s]);
+        }
     }
     for (int k = 0; k < n; ++k)
         for (int h = 0; h < 2; ++h)
@@ -59,24 +62,26 @@ void twoSections (HilbertPair* const pairs[4], const double* const x[4], lanes::
             {
                 a = loadTwo (low, high);
             }
-            storeTwo (HilbertPair::twoSectionsOnce (a, c0[h], last0[h], previous0[h], c1[h], last1[h], previous1[h]), low, high);
+            storeTwo (HilbertPair::sectionsOnce (a, c[h], last[h], previous[h]), low, high);
         }
     for (int h = 0; h < 2; ++h)
     {
         HilbertPair& a = *pairs[2 * h];
         HilbertPair& b = *pairs[2 * h + 1];
-        storeTwo (last0[h], a.in[i], b.in[i]);
-        storeTwo (previous0[h], a.out[i], b.out[i]);
-        storeTwo (last1[h], a.in[i + 1], b.in[i + 1]);
-        storeTwo (previous1[h], a.out[i + 1], b.out[i + 1]);
+        for (int s = 0; s < run; ++s)
+        {
+            storeTwo (last[h][s], a.in[i + s], b.in[i + s]);
+            storeTwo (previous[h][s], a.out[i + s], b.out[i + s]);
+        }
     }
 }
 
 void avx2Four (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept
 {
-    twoSections<true> (pairs, x, xy, n, 0);
-    for (int i = 2; i < HilbertPair::sections; i += 2)
-        twoSections<false> (pairs, x, xy, n, i);
+    static_assert (HilbertPair::sections % run == 0, "the sections run three at a time");
+    threeSections<true> (pairs, x, xy, n, 0);
+    for (int i = run; i < HilbertPair::sections; i += run)
+        threeSections<false> (pairs, x, xy, n, i);
 }
 } // namespace
 
