@@ -2,7 +2,6 @@
 // runs anywhere) and the choice of the widest one the processor runs.
 #include "DriveResidualBlock.h"
 #include "DriveResiduals.h"
-#include "ProcessorFeatures.h"
 
 namespace torvel::lanes
 {
@@ -13,7 +12,7 @@ void sse2Kernel (DriveResidualStretch& s) noexcept
     drive::run<xsimd::batch<double, xsimd::sse2>> (s);
 }
 
-const DriveResidualKernel chosen = runsAvx2() ? avx2DriveResiduals() : sse2DriveResiduals();
+const DriveResidualKernel chosen = widestKernel (&avx2DriveResiduals, &sse2DriveResiduals);
 } // namespace
 
 DriveResidualKernel sse2DriveResiduals() noexcept
@@ -23,11 +22,7 @@ DriveResidualKernel sse2DriveResiduals() noexcept
 
 std::vector<DriveResidualKernels> driveResidualKernels()
 {
-    std::vector<DriveResidualKernels> kernels;
-    if (runsAvx2())
-        kernels.push_back ({ "AVX2", avx2DriveResiduals() });
-    kernels.push_back ({ "SSE2", sse2DriveResiduals() });
-    return kernels;
+    return kernelChoices (&avx2DriveResiduals, &sse2DriveResiduals);
 }
 
 DriveResidualKernel bestDriveResiduals() noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "KernelChoice.h"
 
 namespace torvel::lanes
 {
@@ -35,11 +35,7 @@ struct DriveResidualStretch
     that exact silence stays exactly silent. */
 using DriveResidualKernel = void (*) (DriveResidualStretch&) noexcept;
 
-struct DriveResidualKernels
-{
-    const char* instructionSet;
-    DriveResidualKernel kernel;
-};
+using DriveResidualKernels = KernelChoice<DriveResidualKernel>;
 
 /** The kernel of every instruction set this build carries and this machine
     runs, the widest first; SSE2, x86-64's baseline, is always among them. */

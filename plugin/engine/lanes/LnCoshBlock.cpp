@@ -2,7 +2,6 @@
 // of the widest one the processor runs.
 #include "LnCoshBlock.h"
 #include "LnCoshLanes.h"
-#include "ProcessorFeatures.h"
 
 namespace torvel::lanes
 {
@@ -13,7 +12,7 @@ void sse2Kernel (const double* x, double* out, int count) noexcept
     lncosh::run<xsimd::batch<double, xsimd::sse2>> (x, out, count);
 }
 
-const LnCoshKernel chosen = runsAvx2() ? avx2LnCosh() : sse2LnCosh();
+const LnCoshKernel chosen = widestKernel (&avx2LnCosh, &sse2LnCosh);
 } // namespace
 
 LnCoshKernel sse2LnCosh() noexcept
@@ -23,11 +22,7 @@ LnCoshKernel sse2LnCosh() noexcept
 
 std::vector<LnCoshKernels> lnCoshKernels()
 {
-    std::vector<LnCoshKernels> kernels;
-    if (runsAvx2())
-        kernels.push_back ({ "AVX2", avx2LnCosh() });
-    kernels.push_back ({ "SSE2", sse2LnCosh() });
-    return kernels;
+    return kernelChoices (&avx2LnCosh, &sse2LnCosh);
 }
 
 LnCoshKernel bestLnCosh() noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "KernelChoice.h"
 
 namespace torvel::lanes
 {
@@ -10,11 +10,7 @@ namespace torvel::lanes
     antialiased curves' costly part, run over a stretch of samples at once. */
 using LnCoshKernel = void (*) (const double* x, double* out, int count) noexcept;
 
-struct LnCoshKernels
-{
-    const char* instructionSet;
-    LnCoshKernel kernel;
-};
+using LnCoshKernels = KernelChoice<LnCoshKernel>;
 
 /** The kernel of every instruction set this build carries and this machine
     runs, the widest first; SSE2, x86-64's baseline, is always among them. */

@@ -51,9 +51,9 @@ struct PairConverterDrive
     {
         const Pair driveGain (constants.driveGain);
         // The arguments of the two residuals, the previous sample's first, and
-        // the core's contributions.
-        // The loop runs on copies of the core and filters: x might point
-        // into this kernel, so the members' states would stay in memory.
+        // the core's contributions. The loop runs on copies of the core and
+        // filters: x might point into this kernel, so the members' states
+        // would go through memory on every sample.
         Pair v[chunkSize + 1], p[chunkSize + 1], h[chunkSize];
         v[0] = tanhX1;
         p[0] = hfX1;

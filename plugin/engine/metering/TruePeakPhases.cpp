@@ -2,7 +2,6 @@
 // widest kernel the processor runs.
 #include "TruePeakPhases.h"
 
-#include "ProcessorFeatures.h"
 #include "TruePeakPhaseLanes.h"
 
 namespace torvel::truepeak
@@ -23,20 +22,22 @@ PhaseMagnitudes<P, T> sse2PhaseMagnitudes() noexcept
     return &phaseMagnitudes<Sse2Lanes, P, T>;
 }
 
+namespace
+{
+template <int P, int T>
+const PhaseMagnitudes<P, T> chosen = widestKernel (&avx2PhaseMagnitudes<P, T>, &sse2PhaseMagnitudes<P, T>);
+} // namespace
+
 template <int P, int T>
 PhaseMagnitudes<P, T> bestPhaseMagnitudes() noexcept
 {
-    return runsAvx2() ? avx2PhaseMagnitudes<P, T>() : sse2PhaseMagnitudes<P, T>();
+    return chosen<P, T>;
 }
 
 template <int P, int T>
 std::vector<PhaseKernel<P, T>> phaseKernels()
 {
-    std::vector<PhaseKernel<P, T>> kernels;
-    if (runsAvx2())
-        kernels.push_back ({ "AVX2", avx2PhaseMagnitudes<P, T>() });
-    kernels.push_back ({ "SSE2", sse2PhaseMagnitudes<P, T>() });
-    return kernels;
+    return kernelChoices (&avx2PhaseMagnitudes<P, T>, &sse2PhaseMagnitudes<P, T>);
 }
 
 #define TORVEL_TRUE_PEAK_SHAPE(P, T)                                       \

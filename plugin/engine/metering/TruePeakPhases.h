@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "KernelChoice.h"
 
 namespace torvel::truepeak
 {
@@ -14,11 +14,7 @@ template <int P, int T>
 using PhaseMagnitudes = void (*) (const double* tapMajor, const double* recent, double* magnitudes) noexcept;
 
 template <int P, int T>
-struct PhaseKernel
-{
-    const char* instructionSet;
-    PhaseMagnitudes<P, T> kernel;
-};
+using PhaseKernel = KernelChoice<PhaseMagnitudes<P, T>>;
 
 /** Two phases to an SSE2 vector: x86-64's baseline, runs anywhere. */
 template <int P, int T>
@@ -28,7 +24,7 @@ PhaseMagnitudes<P, T> sse2PhaseMagnitudes() noexcept;
 template <int P, int T>
 PhaseMagnitudes<P, T> avx2PhaseMagnitudes() noexcept;
 
-/** The widest kernel this machine runs. */
+/** The widest kernel this machine runs, chosen once. */
 template <int P, int T>
 PhaseMagnitudes<P, T> bestPhaseMagnitudes() noexcept;
 

@@ -3,7 +3,6 @@
 #include "PreampKernels.h"
 #include "ColourStagePairs.h"
 #include "PreampPair.h"
-#include "ProcessorFeatures.h"
 
 namespace torvel
 {
@@ -16,7 +15,7 @@ void sse2PreampRun (PreampStage& stage, double* left, double* right, int count) 
     stage.runPairsWith<PreampStage::PairKernel> (left, right, count);
 }
 
-const PreampStage::PairRun chosen = runsAvx2() ? avx2Preamp() : sse2Preamp();
+const PreampStage::PairRun chosen = widestKernel (&avx2Preamp, &sse2Preamp);
 } // namespace
 
 PreampStage::PairRun sse2Preamp() noexcept
@@ -26,11 +25,7 @@ PreampStage::PairRun sse2Preamp() noexcept
 
 std::vector<PreampKernels> preampKernels()
 {
-    std::vector<PreampKernels> kernels;
-    if (runsAvx2())
-        kernels.push_back ({ "AVX2", avx2Preamp() });
-    kernels.push_back ({ "SSE2", sse2Preamp() });
-    return kernels;
+    return kernelChoices (&avx2Preamp, &sse2Preamp);
 }
 
 PreampStage::PairRun bestPreamp() noexcept

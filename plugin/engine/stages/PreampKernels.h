@@ -1,8 +1,7 @@
 #pragma once
 
+#include "KernelChoice.h"
 #include "PreampStage.h"
-
-#include <vector>
 
 namespace torvel::lanes
 {
@@ -10,11 +9,7 @@ namespace torvel::lanes
     built once per instruction set: SSE2 with the four transformer cores as
     two Pair cores, AVX2 with them in one four-lane vector. Every build gives
     the same bits. */
-struct PreampKernels
-{
-    const char* instructionSet;
-    PreampStage::PairRun run;
-};
+using PreampKernels = KernelChoice<PreampStage::PairRun>;
 
 /** The build of every instruction set this program carries and this machine
     runs, the widest first; SSE2, x86-64's baseline, is always among them. */

@@ -87,7 +87,7 @@ TEST (PreampKernels, EveryBuildGivesTheBaselineBitsAndState)
         {
             SCOPED_TRACE (describe (c) + " " + k.instructionSet);
             auto p = preparedStage (c);
-            const auto got = runBlocks (k.run, p, x);
+            const auto got = runBlocks (k.kernel, p, x);
             ASSERT_EQ (got.left, expected.left);
             ASSERT_EQ (got.right, expected.right);
 
@@ -102,7 +102,7 @@ TEST (PreampKernels, EveryBuildGivesTheBaselineBitsAndState)
 
 TEST (PreampKernels, TheStageRunsTheWidestBuild)
 {
-    EXPECT_EQ (torvel::lanes::bestPreamp(), torvel::lanes::preampKernels().front().run);
+    EXPECT_EQ (torvel::lanes::bestPreamp(), torvel::lanes::preampKernels().front().kernel);
     EXPECT_EQ (PreampStage::widestPairRun(), torvel::lanes::bestPreamp());
 }
 } // namespace
