@@ -1,7 +1,5 @@
 #include "HilbertPair.h"
 
-#include "ProcessorFeatures.h"
-
 #include <cmath>
 
 namespace torvel
@@ -66,8 +64,13 @@ void sse2Four (HilbertPair* const pairs[4], const double* const x[4], lanes::Pai
         twoSections<false> (pairs, x, xy, n, i);
 }
 
-const HilbertPair::FourKernel chosenFour = runsAvx2() ? avx2HilbertFour() : &sse2Four;
+const HilbertPair::FourKernel chosenFour = widestKernel (&avx2HilbertFour, &sse2HilbertFour);
 } // namespace
+
+HilbertPair::FourKernel sse2HilbertFour() noexcept
+{
+    return &sse2Four;
+}
 
 void HilbertPair::processFour (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept
 {
@@ -76,10 +79,6 @@ void HilbertPair::processFour (HilbertPair* const pairs[4], const double* const 
 
 std::vector<HilbertPair::FourKernels> HilbertPair::fourKernels()
 {
-    std::vector<FourKernels> kernels;
-    if (runsAvx2())
-        kernels.push_back ({ "AVX2", avx2HilbertFour() });
-    kernels.push_back ({ "SSE2", &sse2Four });
-    return kernels;
+    return kernelChoices (&avx2HilbertFour, &sse2HilbertFour);
 }
 } // namespace torvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KernelChoice.h"
 #include "lanes/Pair.h"
 
 #include <cstddef>
@@ -68,11 +69,7 @@ struct HilbertPair
     /** processFour() as written for one instruction set. */
     using FourKernel = void (*) (HilbertPair* const pairs[4], const double* const x[4], lanes::Pair* const xy[4], int n) noexcept;
 
-    struct FourKernels
-    {
-        const char* instructionSet;
-        FourKernel kernel;
-    };
+    using FourKernels = KernelChoice<FourKernel>;
 
     /** Every processFour() this build carries and this machine runs, the
         widest (the one processFour() takes) first. */
@@ -81,4 +78,7 @@ struct HilbertPair
 
 /** processFour() with two pairs to an AVX2 vector (HilbertPairAvx2.cpp). */
 HilbertPair::FourKernel avx2HilbertFour() noexcept;
+
+/** processFour() with one pair to an SSE2 vector, x86-64's baseline. */
+HilbertPair::FourKernel sse2HilbertFour() noexcept;
 } // namespace torvel
