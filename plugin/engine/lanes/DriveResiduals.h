@@ -12,8 +12,8 @@
 #include "LnCoshLanes.h"
 #include "LnCoshSeries.h"
 #include "Pair.h"
+#include "dsp/Flushed.h"
 
-#include <cmath>
 #include <cstdint>
 #include <xsimd/xsimd.hpp>
 
@@ -25,23 +25,18 @@ namespace torvel::lanes::drive
 template <typename V>
 V log1pOfNonNegative (const V& t) noexcept
 {
-    using Whole = xsimd::batch<int64_t, typename V::arch_type>;
-    constexpr int64_t sqrtHalfBits = 0x3fe6a09e667f3bcd, oneBits = 0x3ff0000000000000;
+    using Whole = typename lncosh::NormalParts<V>::Whole;
     const V one (1.0);
     const V u = one + t;
     const V lost = t - (u - one); // what rounding 1 + t dropped (exact up to t = 1)
-
-    // Shifting u's bits by those of sqrt 1/2 puts the mantissas from sqrt 2 up
-    // into the next binade, so the exponent field reads k + 1023.
-    const Whole shifted = xsimd::bitwise_cast<Whole> (u) + Whole (oneBits - sqrtHalfBits);
-    const Whole biased = shifted >> 52;
-    const V m = xsimd::bitwise_cast<V> ((shifted & Whole (0x000fffffffffffff)) + Whole (sqrtHalfBits));
-    const V k = xsimd::bitwise_cast<V> (biased | Whole (0x4330000000000000)) - V (4503599627370496.0 + 1023.0);
+    const lncosh::NormalParts<V> parts (u);
+    const V& k = parts.k;
+    const V& m = parts.m;
 
     // The dropped part adds lost / u = (lost / 2^k) / m; 2 - m stands for 1 / m
     // within 20 %, on a term below 2^-53. Far up, where 2^-k would be no
     // number, nothing was dropped.
-    const V inversePower = xsimd::bitwise_cast<V> ((Whole (2046) - biased) << 52); // 2^-k
+    const V inversePower = xsimd::bitwise_cast<V> ((Whole (2046) - parts.biased) << 52); // 2^-k
     const V scaledLost = xsimd::select (u < V (0x1p1000), lost * inversePower, V (0.0));
     return k * V (lncosh::ln2High) + (k * V (lncosh::ln2Low) + (lncosh::lnNearOne (m) + scaledLost * (V (2.0) - m)));
 }
@@ -128,8 +123,8 @@ void run (DriveResidualStretch& s) noexcept
     for (int c = 0; c < 2; ++c)
     {
         const double tanhLast = tanhF[first + doubles - 2 + c], hfLast = hfF[first + doubles - 2 + c];
-        s.tanhIntegral[c] = std::abs (tanhLast) < 1.0e-30 ? 0.0 : tanhLast;
-        s.hfIntegral[c] = std::abs (hfLast) < 1.0e-30 ? 0.0 : hfLast;
+        s.tanhIntegral[c] = torvel::flushed (tanhLast);
+        s.hfIntegral[c] = torvel::flushed (hfLast);
     }
 }
 } // namespace torvel::lanes::drive

@@ -59,6 +59,27 @@ V lnNearOne (const V& m) noexcept
     return V (2.0) * s + V (2.0) * s * z * series;
 }
 
+/** u = 2^k m for a positive normal u, with sqrt 1/2 <= m < sqrt 2, both read
+    from u's bits; biased is k + 1023. */
+template <typename V>
+struct NormalParts
+{
+    using Whole = xsimd::batch<int64_t, typename V::arch_type>;
+    V k, m;
+    Whole biased;
+
+    [[gnu::always_inline]] explicit NormalParts (const V& u) noexcept
+    {
+        constexpr int64_t sqrtHalfBits = 0x3fe6a09e667f3bcd, oneBits = 0x3ff0000000000000;
+        // Shifting u's bits by those of sqrt 1/2 puts the mantissas from sqrt 2 up
+        // into the next binade, so the exponent field reads k + 1023.
+        const Whole shifted = xsimd::bitwise_cast<Whole> (u) + Whole (oneBits - sqrtHalfBits);
+        biased = shifted >> 52;
+        m = xsimd::bitwise_cast<V> ((shifted & Whole (0x000fffffffffffff)) + Whole (sqrtHalfBits));
+        k = xsimd::bitwise_cast<V> (biased | Whole (0x4330000000000000)) - V (4503599627370496.0 + 1023.0);
+    }
+};
+
 /** ln (1 + t) for 0 <= t <= 1. */
 template <typename V>
 V log1pOfUnitInterval (const V& t) noexcept

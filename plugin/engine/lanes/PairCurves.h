@@ -25,17 +25,13 @@ struct VectorMaths
         lane through memory and divides. */
     [[gnu::always_inline]] static Pair expOfNonPositive (const Pair& x) noexcept { return lncosh::expOfNonPositive (x); }
 
-    /** log10 x for positive normal x only (a level plus 1e-20): x = 2^e m
-        with m in [1, 2) taken apart by its bits, ln m by the ln cosh
-        kernels' log1p. The library's log10 divides after a longer chain. */
+    /** log10 x for positive normal x only (a level plus 1e-20): x = 2^k m
+        taken apart by its bits, ln m by the ln cosh kernels' series. The
+        library's log10 divides after a longer chain. */
     [[gnu::always_inline]] static Pair log10OfNormal (const Pair& x) noexcept
     {
-        using Bits = xsimd::batch<uint64_t, xsimd::sse2>;
-        const Bits bits = xsimd::bitwise_cast<Bits> (x);
-        const Pair m = xsimd::bitwise_cast<Pair> ((bits & Bits (0x000fffffffffffffu)) | Bits (0x3ff0000000000000u));
-        // The exponent's field set under 2^52's bits gives 2^52 + e + 1023 exactly.
-        const Pair e = xsimd::bitwise_cast<Pair> ((bits >> 52) | Bits (0x4330000000000000u)) - Pair (4503599627371519.0);
-        const Pair ln = e * Pair (lncosh::ln2High) + (e * Pair (lncosh::ln2Low) + lncosh::log1pOfUnitInterval (m - Pair (1.0)));
+        const lncosh::NormalParts<Pair> parts (x);
+        const Pair ln = parts.k * Pair (lncosh::ln2High) + (parts.k * Pair (lncosh::ln2Low) + lncosh::lnNearOne (parts.m));
         return ln * Pair (0.4342944819032518); // 1 / ln 10
     }
 
