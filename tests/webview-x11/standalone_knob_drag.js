@@ -7,16 +7,15 @@
 //   node standalone_knob_drag.js APP SCREENSHOT_TOOL OUTPUT_FOLDER   (on an X display)
 const assert = require ("node:assert/strict");
 const fs = require ("fs");
-const os = require ("os");
 const path = require ("path");
-const { spawn, execFileSync } = require ("child_process");
 const { readPng } = require ("../page/harness/png-pixels.js");
+// Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const { until, timeScale } = require ("../page/harness/until.js");
+const { xdotool, webViewBox, onScreen, screenshotter, withStandalone, closeByItsButton } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 const sleep = (ms) => new Promise ((resolve) => setTimeout (resolve, ms));
-// Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
-const xdotool = (...args) => execFileSync ("xdotool", args.map (String), { encoding: "utf8" }).trim();
+const screenshot = screenshotter (screenshotTool, outputDir);
 
 // The middle of the heat knob's copper cap, and its scale, in plate pixels.
 const heatCap = { x: 162, y: 536, width: 110, height: 110 };
@@ -57,46 +56,6 @@ function savedHeat (home)
     const heat = /<PARAM id="heat" value="([^"]+)"/.exec (xml);
     assert.ok (heat, "heat in the saved state");
     return Number (heat[1]);
-}
-
-// The web view's window: the helper's plug, at its place on the screen.
-function webViewBox ()
-{
-    const tree = execFileSync ("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
-
-    for (const line of tree.split ("\n"))
-    {
-        const m = /"torvel-webview-helper": \(.*\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)/.exec (line);
-
-        if (m && Number (m[1]) > 100)
-            return { width: Number (m[1]), height: Number (m[2]), x: Number (m[3]), y: Number (m[4]) };
-    }
-
-    return null;
-}
-
-// A plate box on the screen: the page shows the plate at the web view's width, centred.
-function onScreen (view, box)
-{
-    const scale = Math.min (view.width / 1586, view.height / 992);
-    const left = view.x + (view.width - 1586 * scale) / 2, top = view.y + (view.height - 992 * scale) / 2;
-    return { x: Math.round (left + box.x * scale), y: Math.round (top + box.y * scale),
-             width: Math.round (box.width * scale), height: Math.round (box.height * scale) };
-}
-
-// Writes the screen to a PNG in the output folder; false when there is no screenshot. (The tool
-// also judges a region against a plain colour: its verdict is not needed here.)
-function screenshot (name, box)
-{
-    try
-    {
-        execFileSync (screenshotTool, [name, "000000", box.x, box.y, box.width, box.height].map (String), { cwd: outputDir, stdio: "pipe" });
-        return true;
-    }
-    catch (error)
-    {
-        return error.status === 1;
-    }
 }
 
 function distinctColours (file, box)
@@ -146,16 +105,8 @@ async function restingShot (name, cap, box, seconds, also = () => true)
 
 async function main ()
 {
-    fs.mkdirSync (outputDir, { recursive: true });
-    const home = fs.mkdtempSync (path.join (os.tmpdir(), "torvel-knob-drag-home-"));
-    const log = fs.openSync (path.join (outputDir, "program.log"), "w");
-    const program = spawn (app, [], { env: Object.assign ({}, process.env, { HOME: home, XDG_CONFIG_HOME: "" }), stdio: ["ignore", log, log] });
-    const exited = new Promise ((resolve) => program.on ("exit", (code) => resolve (code)));
-
-    try
+    await withStandalone (app, outputDir, "program.log", async ({ exited, home, window }) =>
     {
-        const window = await until ("no TORVEL window appeared",
-                                    () => { try { return xdotool ("search", "--onlyvisible", "--name", "^TORVEL$").split ("\n")[0]; } catch (e) { return null; } }, 30);
         // Drawn: the heat cap shows a picture, not one plain colour (the web view's own ground,
         // the editor's or the plate canvas's before its first frame). The web view is looked for
         // afresh each time: the window may still move while the program starts.
@@ -207,26 +158,10 @@ async function main ()
         await restingShot ("knob-drag-after.png", cap, scale, 30, (picture) => (changed = changedPixels (before.picture, picture, scale)) > 2000);
         assert.ok (changed > 2000, "the heat knob redrew: " + changed + " pixels changed");
 
-        // The window's own close button, drawn by the framework at the right of its title bar.
-        const frame = Object.fromEntries (xdotool ("getwindowgeometry", "--shell", window).split ("\n").map ((l) => l.split ("=")));
-        xdotool ("mousemove", Number (frame.X) + Number (frame.WIDTH) - 22, Number (frame.Y) + 13);
-        await sleep (200);
-        xdotool ("click", 1);
-        // The time limit's timer must not keep this script alive once the program has quit.
-        const limit = new Promise ((resolve) => setTimeout (resolve, 60000 * timeScale, "still running after " + 60 * timeScale + " s").unref());
-        const code = await Promise.race ([exited, limit]);
-        assert.equal (code, 0, "the program quit after its window was closed");
+        assert.equal (await closeByItsButton (window, exited), 0, "the program quit after its window was closed");
         assert.equal (savedHeat (home), 75, "the processor's heat after the drag");
         console.log ("heat 75 saved, " + changed + " pixels of the heat knob redrawn");
-    }
-    finally
-    {
-        if (program.exitCode === null)
-            program.kill ("SIGKILL");
-
-
-        fs.rmSync (home, { recursive: true, force: true });
-    }
+    });
 }
 
 main().catch ((error) =>
