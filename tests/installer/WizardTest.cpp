@@ -342,6 +342,70 @@ TEST_F (Wizard, RowsTickedAtStartAndTheFinishedSnapshotListThePlugInsOrElseTheAp
     }
 }
 
+/** Where bright ink lies across the page between two heights (in the
+    component's units), measured on the drawn pixels right of the left panel:
+    text in cream, dim or bad. The dark backdrop and its lines never reach the
+    threshold. */
+juce::Range<int> inkAcross (const juce::Image& page, float scale, juce::Range<int> heights)
+{
+    const auto threshold = 0x70;
+    juce::Range<int> ink;
+    auto found = false;
+
+    for (int y = juce::roundToInt ((float) heights.getStart() * scale); y < juce::roundToInt ((float) heights.getEnd() * scale); ++y)
+        for (int x = juce::roundToInt (382 * scale); x < page.getWidth(); ++x)
+        {
+            const auto c = page.getPixelAt (x, y);
+
+            if (std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) > threshold)
+            {
+                ink = found ? ink.getUnionWith (juce::Range<int> (x, x + 1)) : juce::Range<int> (x, x + 1);
+                found = true;
+            }
+        }
+
+    return ink;
+}
+
+TEST_F (Wizard, EveryLogLineStaysInsideTheTextColumnUnderALongHomeFolder)
+{
+    // A home of 200 characters in short folders (broken at the separators), and
+    // one whose own name has 200 characters (shortened in its middle).
+    auto inFolders = folder.root.getFullPathName();
+
+    while (inFolders.length() < 200)
+        inFolders << "/" << juce::String ("long-home-folders").substring (0, std::min (17, 199 - inFolders.length()));
+
+    const juce::String homes[] = { inFolders, folder.root.getChildFile (juce::String::repeatedString ("h", 200)).getFullPathName() };
+    ASSERT_EQ (homes[0].length(), 200);
+
+    for (const auto& longHome : homes)
+    {
+        SCOPED_TRACE (longHome);
+        ASSERT_TRUE (juce::File (longHome).createDirectory());
+        ::setenv ("HOME", longHome.toRawUTF8(), 1);
+        InstallerComponent wizard (payload);
+        wizard.showStepForSnapshot (InstallerComponent::installPage);
+        ASSERT_TRUE (wizard.getLog().contains (longHome));
+
+        // As the window paints it, and as the snapshot mode draws it at twice the size.
+        juce::Image window (juce::Image::RGB, wizard.getWidth(), wizard.getHeight(), true);
+        {
+            juce::Graphics g (window);
+            wizard.paintEntireComponent (g, false);
+        }
+
+        for (const auto& [page, scale] : { std::pair (window, 1.0f),
+                                           std::pair (wizard.createComponentSnapshot (wizard.getLocalBounds(), true, 2.0f), 2.0f) })
+        {
+            // Below the progress bar and above the buttons: the log and the hint.
+            const auto ink = inkAcross (page, scale, { 210, 520 });
+            EXPECT_GE (ink.getStart(), juce::roundToInt (416 * scale)) << scale;
+            EXPECT_LE (ink.getEnd(), juce::roundToInt (944 * scale)) << scale;
+        }
+    }
+}
+
 //==============================================================================
 /** What a user reads on a page, in three places: the text column, the left
     panel and the buttons along the bottom. */
