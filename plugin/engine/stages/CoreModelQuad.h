@@ -2,8 +2,8 @@
 
 // For AVX files only: four lanes of doubles need a 256-bit vector.
 
-#include "Pair.h"
-#include "stages/CoreModel.h"
+#include "CoreModel.h"
+#include "simd/Pair.h"
 
 #include <immintrin.h>
 

@@ -2,7 +2,7 @@
 // e^x in extended precision: over the whole range a gain in dB can reach and
 // down to where 2^n stops being a normal number.
 
-#include "lanes/PairCurves.h"
+#include "simd/PairMaths.h"
 
 #include <gtest/gtest.h>
 

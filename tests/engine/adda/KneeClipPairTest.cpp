@@ -3,7 +3,7 @@
 // between them and through zero, and take steps too small to divide by.
 
 #include "adda/KneeClip.h"
-#include "lanes/PairKneeClip.h"
+#include "adda/KneeClipPair.h"
 
 #include <gtest/gtest.h>
 

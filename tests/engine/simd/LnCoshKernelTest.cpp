@@ -1,7 +1,7 @@
 // The ln cosh block kernels of every instruction set against the plain formula
 // with the C library's functions.
 
-#include "lanes/LnCoshBlock.h"
+#include "simd/LnCoshBlock.h"
 #include "../support/LaneByLaneMaths.h"
 
 #include <gtest/gtest.h>

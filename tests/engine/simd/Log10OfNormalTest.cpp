@@ -2,7 +2,7 @@
 // log10 in extended precision: from the detectors' floor of 1e-20 to far
 // above any level, across every power of 2 and the halving point sqrt 2.
 
-#include "lanes/PairCurves.h"
+#include "simd/PairMaths.h"
 
 #include <gtest/gtest.h>
 

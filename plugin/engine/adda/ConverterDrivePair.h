@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DriveResidualBlock.h"
-#include "PairCore.h"
-#include "PairEvenCore.h"
-#include "PairCurves.h"
-#include "PairFilters.h"
-#include "adda/ConverterDrive.h"
+#include "ConverterDrive.h"
+#include "ConverterDriveResiduals.h"
+#include "simd/PairFilters.h"
+#include "simd/PairMaths.h"
+#include "stages/CoreModelEvenPair.h"
+#include "stages/CoreModelPair.h"
 
 #include <type_traits>
 
@@ -17,7 +17,7 @@ namespace torvel::lanes
     residuals, which carry nothing from one sample to the next but the
     previous argument and integral. With the engine's VectorMaths those run
     over the whole stretch through the widest residual kernel the processor
-    runs (DriveResidualBlock.h); with other maths pair by pair, lane by lane
+    runs (ConverterDriveResiduals.h); with other maths pair by pair, lane by lane
     the scalar formula. Loaded for one block; storeTo() hands the state back. */
 template <typename Maths>
 struct PairConverterDrive

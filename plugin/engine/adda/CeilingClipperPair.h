@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PairFilters.h"
-#include "PairKneeClip.h"
-#include "adda/CeilingClipper.h"
+#include "CeilingClipper.h"
+#include "KneeClipPair.h"
+#include "simd/PairFilters.h"
 
 #include <cmath>
 

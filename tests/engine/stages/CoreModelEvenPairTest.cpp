@@ -2,7 +2,7 @@
 // at every control-rate divider the running rates give: the same signal to
 // within rounding, the state handed back in step.
 
-#include "lanes/PairEvenCore.h"
+#include "stages/CoreModelEvenPair.h"
 #include "stages/CoreModel.h"
 #include "../support/LaneByLaneMaths.h" // residualDecibels
 #include "../support/TestSignals.h"

@@ -10,7 +10,6 @@
 #include "dsp/FirstOrderSection.h"
 #include "dsp/HalfSampleAllpass.h"
 #include "dsp/ShortDelay.h"
-#include "stages/CompensationFilter.h"
 
 #include <cstddef>
 
@@ -87,30 +86,6 @@ struct PairHalfSampleAllpass
     {
         split (x1, l.x1, r.x1);
         split (y1, l.y1, r.y1);
-    }
-};
-
-struct PairCompensation
-{
-    Pair r, u1, u2;
-
-    PairCompensation (const CompensationFilter& left, const CompensationFilter& right) noexcept
-        : r (pairOf (left.r, right.r)), u1 (pairOf (left.u1, right.u1)), u2 (pairOf (left.u2, right.u2))
-    {
-    }
-
-    Pair process (const Pair& u0) noexcept
-    {
-        const Pair y = (Pair (1.0) + Pair (2.0) * r) * u1 - r * u0 - r * u2;
-        u2 = u1;
-        u1 = flushed (u0);
-        return y;
-    }
-
-    void storeTo (CompensationFilter& left, CompensationFilter& right) const noexcept
-    {
-        split (u1, left.u1, right.u1);
-        split (u2, left.u2, right.u2);
     }
 };
 

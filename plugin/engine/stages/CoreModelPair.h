@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PairFilters.h"
-#include "stages/CoreModel.h"
+#include "CoreModel.h"
+#include "simd/PairFilters.h"
 
 #include <cmath>
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "PairFilters.h"
-#include "stages/AntialiasedCore.h"
+#include "AntialiasedCore.h"
+#include "CompensationFilterPair.h"
+#include "simd/PairFilters.h"
 
 #include <algorithm>
 

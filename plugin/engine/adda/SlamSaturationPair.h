@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PairCurves.h"
-#include "adda/SlamSaturation.h"
+#include "SlamSaturation.h"
+#include "simd/PairMaths.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // reach: its truncation and rounding stay within 1e-16, about the
 // exp/log1p form's own rounding of ln 2.
 
-#include "lanes/LnCoshSeries.h"
+#include "simd/LnCoshSeries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KernelChoice.h"
+#include "simd/KernelChoice.h"
 
 namespace torvel::lanes
 {
@@ -30,9 +30,9 @@ struct DriveResidualStretch
 };
 
 /** The residuals computed with the exponential and logarithms written out for
-    their ranges (LnCoshLanes.h, DriveResiduals.h), as many lanes at once as
-    the instruction set holds. tanh b is taken with the kernel's own tanh, so
-    that exact silence stays exactly silent. */
+    their ranges (simd/LnCoshLanes.h, ConverterDriveResidualLanes.h), as many
+    lanes at once as the instruction set holds. tanh b is taken with the
+    kernel's own tanh, so that exact silence stays exactly silent. */
 using DriveResidualKernel = void (*) (DriveResidualStretch&) noexcept;
 
 using DriveResidualKernels = KernelChoice<DriveResidualKernel>;

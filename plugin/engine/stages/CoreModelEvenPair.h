@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PairCore.h"
+#include "CoreModelPair.h"
 
 namespace torvel::lanes
 {

@@ -2,7 +2,7 @@
 // its whole range: zero, the subnormal and tiny arguments where it is t
 // itself, both sides of each binade's switch at sqrt 2, and the far end.
 
-#include "lanes/DriveResiduals.h"
+#include "adda/ConverterDriveResidualLanes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Pair.h"
-#include "adda/KneeClip.h"
+#include "KneeClip.h"
+#include "simd/Pair.h"
 
 namespace torvel::lanes
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PairFilters.h"
-#include "adda/SoftSaturation.h"
+#include "SoftSaturation.h"
 #include "dsp/Ramps.h"
+#include "simd/PairFilters.h"
 
 namespace torvel::lanes
 {

@@ -1,7 +1,7 @@
 // The SSE2 build of the converter drive's residual kernel (x86-64's baseline,
 // runs anywhere) and the choice of the widest one the processor runs.
-#include "DriveResidualBlock.h"
-#include "DriveResiduals.h"
+#include "ConverterDriveResidualLanes.h"
+#include "ConverterDriveResiduals.h"
 
 namespace torvel::lanes
 {

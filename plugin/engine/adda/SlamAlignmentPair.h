@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Pair.h"
-#include "adda/SlamAlignment.h"
+#include "SlamAlignment.h"
+#include "simd/Pair.h"
 
 namespace torvel::lanes
 {

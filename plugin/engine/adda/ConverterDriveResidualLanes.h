@@ -1,18 +1,18 @@
 #pragma once
 
-// The body of the converter drive's residual kernels (DriveResidualBlock.h),
-// compiled once per instruction set (each in a file of its own with that set's
-// compiler options). What follows the drive's core and filters carries
+// The body of the converter drive's residual kernels
+// (ConverterDriveResiduals.h), compiled once per instruction set (each in a
+// file of its own with that set's compiler options). What follows the drive's core and filters carries
 // nothing from one sample to the next but the previous argument and integral,
 // so it runs over a whole stretch as wide as the vectors are: in AVX2's four
 // lanes, two stereo samples at once. The integrals come first for the whole
 // stretch, then the quotients of neighbouring ones.
 
-#include "DriveResidualBlock.h"
-#include "LnCoshLanes.h"
-#include "LnCoshSeries.h"
-#include "Pair.h"
+#include "ConverterDriveResiduals.h"
 #include "dsp/Flushed.h"
+#include "simd/LnCoshLanes.h"
+#include "simd/LnCoshSeries.h"
+#include "simd/Pair.h"
 
 #include <cstdint>
 #include <xsimd/xsimd.hpp>

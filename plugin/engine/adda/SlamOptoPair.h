@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PairCurves.h"
-#include "PairFilters.h"
-#include "adda/SlamChannel.h"
+#include "SlamChannel.h"
+#include "simd/PairFilters.h"
+#include "simd/PairMaths.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PairFilters.h"
-#include "PairKneeClip.h"
-#include "PairSlamAlignment.h"
-#include "PairSlamSaturation.h"
-#include "adda/SlamChannel.h"
+#include "KneeClipPair.h"
+#include "SlamAlignmentPair.h"
+#include "SlamChannel.h"
+#include "SlamSaturationPair.h"
+#include "simd/PairFilters.h"
 
 namespace torvel::lanes
 {
