@@ -14,7 +14,7 @@ const path = require ("path");
 const { execFileSync } = require ("child_process");
 // Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const { until } = require ("../page/harness/until.js");
-const { xdotool, webViewBox, onScreen, windowGeometry, withStandalone, closeByItsButton } = require ("./standalone-window.js");
+const { xdotool, onScreen, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 
@@ -25,11 +25,10 @@ const leastRingPixels = 40;
 // The help menu's panel ground: many pixels of it once the menu is open.
 const menuGround = "19191c";
 // Plate boxes: the prism emblem (opens the help menu), the first hotspot of the faceplate's
-// order, the maker's lettering (no control: it tells the faceplate from the list) and the heat cap.
+// order and the maker's lettering (no control: it tells the faceplate from the list).
 const prism = { x: 56, y: 11, width: 97, height: 89 };
 const meterGlass = { x: 1097, y: 200, width: 447, height: 355 };
 const lettering = { x: 162, y: 15, width: 437, height: 31 };
-const heatCap = { x: 162, y: 536, width: 110, height: 110 };
 
 const centre = (box) => [Math.round (box.x + box.width / 2), Math.round (box.y + box.height / 2)];
 const near = (a, b, slack) => a && b && ["x", "y", "width", "height"].every ((k) => Math.abs (a[k] - b[k]) <= slack);
@@ -66,28 +65,27 @@ const menuOpen = () => { try { return xdotool ("search", "--onlyvisible", "--nam
 
 // The program's window once the faceplate is drawn, with what the checks do in it. A key check
 // that fails is collected in problems and the run goes on, up to a few (each waits its time out).
-async function openedWindow (window)
+async function openedWindow (launched, name)
 {
-    let view = null, previous = null;
+    const view = launched.view;
+    const letters = onScreen (view, lettering);
+    let previous = null;
 
-    // Drawn and at rest: the heat cap shows a picture, the same in two looks in a row.
-    await until ("the faceplate never drew", () =>
+    // At rest: the lettering the same in two looks in a row.
+    const faceplateLetters = await until ("the faceplate never came to rest", () =>
     {
-        view = webViewBox();
-        const cap = view && probe (onScreen (view, heatCap));
-        const still = cap && cap.colours >= 40 && previous && cap.hash === previous.hash;
-        previous = cap;
-        return still;
-    }, 120);
+        const now = probe (letters);
+        const still = now && previous && now.hash === previous.hash;
+        previous = now;
+        return still && now.hash;
+    }, 60);
 
     const viewBox = { x: view.x, y: view.y, width: view.width, height: view.height };
-    const letters = onScreen (view, lettering);
-    const faceplateLetters = probe (letters).hash;
     const problems = [];
     xdotool ("mousemove", 2, 2); // no tooltip over the page
 
     const w = {
-        view, problems, frame: windowGeometry (window),
+        view, problems, frame: windowGeometry (launched.window),
         showsFaceplate: () => { const p = probe (letters); return p !== null && p.hash === faceplateLetters; },
         keyboardInPage: () => keyboardWindow() === view.id,
         // A spot of the list with no control: the middle of its footer.
@@ -114,9 +112,9 @@ async function openedWindow (window)
             {
                 problems.push (error.message + " (outline pixels " + (ring ? ring.count : "none") + ", keyboard at window "
                                + keyboardWindow() + ", the web view is " + view.id + (menuOpen() ? ", the Options menu is open" : "")
-                               + "; the screen: problem-" + (problems.length + 1) + ".png)");
+                               + "; the screen: " + name + "-problem-" + (problems.length + 1) + ".png)");
                 say ("FAIL " + problems[problems.length - 1]);
-                probe (viewBox, colour, "problem-" + problems.length + ".png");
+                probe (viewBox, colour, name + "-problem-" + problems.length + ".png");
 
                 if (problems.length >= 3)
                     assert.fail (problems.join ("\n"));
@@ -159,16 +157,21 @@ async function openedWindow (window)
     return w;
 }
 
-// Runs one part with the program afresh; it ends by the window's own close button.
-async function part (name, run)
+// Plays one part with the program afresh, in a folder of its own; it ends by the window's own
+// close button.
+function part (name, run)
 {
-    await withStandalone (app, outputDir, name + ".log", async ({ program, exited, window }) =>
-    {
-        const w = await openedWindow (window);
-        await run (w, program, window);
-        assert.deepEqual (w.problems, [], name + ": every key left the page's outline on the screen and the keyboard in the page");
-        assert.equal (await closeByItsButton (window, exited), 0, name + ": the program quit after its window was closed");
-        say (name + ": done");
+    const folder = path.join (outputDir, name);
+
+    return playStandalone (app, folder, name, {
+        play: async (launched) =>
+        {
+            await faceplateShown (launched, screenshots (screenshotTool, folder), "faceplate.png");
+            const w = await openedWindow (launched, name);
+            await run (w, launched.program, launched.window);
+            assert.deepEqual (w.problems, [], name + ": every key left the page's outline on the screen and the keyboard in the page");
+        },
+        check: () => name + ": done"
     });
 }
 
@@ -255,15 +258,9 @@ async function afterAudioSettings (w, program, window)
     await w.clickAndEscape ("after the audio settings, a click on an empty spot and Escape did not show the faceplate");
 }
 
-async function main ()
+(async () =>
 {
     await part ("list-and-faceplate", listAndFaceplate);
     await part ("options-menu", afterOptionsMenu);
     await part ("audio-settings", afterAudioSettings);
-}
-
-main().catch ((error) =>
-{
-    console.error (error);
-    process.exit (1);
-});
+}) ();
