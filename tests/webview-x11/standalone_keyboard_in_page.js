@@ -91,10 +91,14 @@ async function openedWindow (launched, name)
         // A spot of the list with no control: the middle of its footer.
         emptySpot: [view.x + Math.round (view.width / 2), view.y + view.height - 22],
 
-        // After a key: the page's focus outline of that colour stands still on the screen and
-        // the X keyboard focus is in the web view. Resolves to the outline's box.
-        async ringAfter (key, colour, what)
+        // After a key: the page's focus outline of that colour stands still on the screen where
+        // `accept (box)` wants it (by default: anywhere but where it was before the key, so a
+        // busy machine's late frame is not taken for the key's), and the X keyboard focus is in
+        // the web view. Resolves to the outline's box.
+        async ringAfter (key, colour, what, accept = null)
         {
+            const before = probe (viewBox, colour);
+            const wanted = accept || ((box) => ! near (box, before && before.span, 0));
             xdotool ("key", key);
             let last = null, ring = null;
 
@@ -103,7 +107,7 @@ async function openedWindow (launched, name)
                 await until (what, () =>
                 {
                     ring = probe (viewBox, colour);
-                    const steady = ring && ring.count >= leastRingPixels && near (ring.span, last, 0);
+                    const steady = ring && ring.count >= leastRingPixels && near (ring.span, last, 0) && wanted (ring.span);
                     last = ring && ring.span;
                     return steady && w.keyboardInPage() && ! menuOpen();
                 }, 20);
@@ -132,8 +136,9 @@ async function openedWindow (launched, name)
             xdotool ("mousemove", 2, 2);
             await until ("the help menu never opened", () => { const p = probe (viewBox, menuGround); return p && p.count > 3000; }, 20);
             await w.ringAfter ("Tab", listRing, "Tab never reached \"Accessible control list\"");
-            const ret = await w.ringAfter ("Return", listRing, "the list never opened with \"Return to faceplate\" focused");
-            assert.ok (ret && ret.y - view.y < 60 && ret.x - view.x < 300, "\"Return to faceplate\" has the focus: " + JSON.stringify (ret));
+            const atReturn = (box) => box.y - view.y < 60 && box.x - view.x < 300;
+            const ret = await w.ringAfter ("Return", listRing, "the list never opened with \"Return to faceplate\" focused", atReturn);
+            assert.ok (ret && atReturn (ret), "\"Return to faceplate\" has the focus: " + JSON.stringify (ret));
             return ret;
         },
 
@@ -212,9 +217,10 @@ async function listAndFaceplate (w, program)
         if (! wrapped && near (ring, glass, 4))
         {
             wrapped = true;
-            assert.ok (near (await w.ringAfter ("Return", hotspotRing, "faceplate, Enter on the meter glass"), glass, 4), "Enter acted on the meter glass");
+            const onGlass = (box) => near (box, glass, 4);
+            assert.ok (onGlass (await w.ringAfter ("Return", hotspotRing, "faceplate, Enter on the meter glass", onGlass)), "Enter acted on the meter glass");
             await w.ringAfter ("shift+Tab", hotspotRing, "faceplate, Shift+Tab back over the wrap");
-            assert.ok (near (await w.ringAfter ("Tab", hotspotRing, "faceplate, Tab over the wrap"), glass, 4), "Tab over the wrap reaches the meter glass");
+            assert.ok (onGlass (await w.ringAfter ("Tab", hotspotRing, "faceplate, Tab over the wrap")), "Tab over the wrap reaches the meter glass");
         }
     }
     while (! near (ring, emblem, 4) && hotspots < 200);
