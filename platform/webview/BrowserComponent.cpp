@@ -31,9 +31,14 @@ BrowserComponent::BrowserComponent (const BrowserOptions& optionsToUse)
                               : juce::String();
         channel.send ({ FrameKind::configure, 0, toUtf8 (script) });
     }
+
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
-BrowserComponent::~BrowserComponent() = default;
+BrowserComponent::~BrowserComponent()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
 
 juce::String BrowserComponent::getResourceProviderRoot()
 {
@@ -128,6 +133,31 @@ void BrowserComponent::embed (unsigned long plugWindow)
     embedded = std::make_unique<juce::XEmbedComponent> (plugWindow, true, false);
     addAndMakeVisible (*embedded);
     resized();
+}
+
+void BrowserComponent::globalFocusChanged (juce::Component* focused)
+{
+    const bool elsewhereInWindow = focused != nullptr && focused != this && ! isParentOf (focused)
+                                && focused->getTopLevelComponent() == getTopLevelComponent();
+    auto* peer = getPeer();
+
+    // Another window (a dialog, another program) keeps its keyboard; when this window gets
+    // it again, the control that had it gets it first and so comes back here.
+    if (embedded == nullptr || ! elsewhereInWindow || ! isShowing() || peer == nullptr || ! peer->isFocused())
+        return;
+
+    // The menu or dialog the control opened has the keyboard until it goes.
+    if (isCurrentlyBlockedByAnotherModalComponent())
+    {
+        juce::Timer::callAfterDelay (modalPollMs, [safe = SafePointer<BrowserComponent> (this)]
+        {
+            if (safe != nullptr)
+                safe->globalFocusChanged (juce::Component::getCurrentlyFocusedComponent());
+        });
+        return;
+    }
+
+    embedded->grabKeyboardFocus();
 }
 
 void BrowserComponent::resized()

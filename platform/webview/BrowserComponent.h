@@ -15,8 +15,14 @@ namespace torvel::web
     window.__JUCE__ is in place before any page script runs, and the page
     reaches the options' native functions through it.
 
+    The page keeps the window's keyboard: a control of the same window that takes
+    it (as the framework's buttons do when clicked) hands it back at once, or as
+    soon as the menu or dialog it opened has gone, and the page's own focus stays
+    where it was. Those controls stay reachable with the mouse.
+
     Every callback runs on the message thread. */
-class BrowserComponent : public juce::Component
+class BrowserComponent : public juce::Component,
+                         private juce::FocusChangeListener
 {
 public:
     explicit BrowserComponent (const BrowserOptions& options);
@@ -54,7 +60,10 @@ public:
 private:
     void handleFrame (const Frame& frame);
     void embed (unsigned long plugWindow);
+    void globalFocusChanged (juce::Component* focused) override;
     void sendEvent (const juce::String& eventId, const juce::var& payload);
+
+    static constexpr int modalPollMs = 100;
 
     BrowserOptions options;
     NativeFunctionDispatcher dispatcher;

@@ -63,11 +63,7 @@ std::optional<torvel::web::Resource> serve (const juce::String& path)
     if (path != "/index.html")
         return std::nullopt;
 
-    torvel::web::Resource resource;
-    const auto* bytes = reinterpret_cast<const std::byte*> (document);
-    resource.data.assign (bytes, bytes + std::strlen (document));
-    resource.mimeType = "text/html";
-    return resource;
+    return torvel::testing::htmlResource (document);
 }
 
 struct TestBrowser : BrowserComponent

@@ -2,11 +2,15 @@
 
 #include <JuceHeader.h>
 
+#include "Resource.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace torvel::testing
 {
@@ -17,6 +21,16 @@ inline juce::uint32 scaledMilliseconds (juce::uint32 milliseconds)
 {
     const char* text = std::getenv ("TORVEL_TIME_SCALE");
     return milliseconds * (juce::uint32) std::max (1, text != nullptr ? std::atoi (text) : 1);
+}
+
+/** A test page served as the resource provider serves a document. */
+inline torvel::web::Resource htmlResource (const char* document)
+{
+    torvel::web::Resource resource;
+    const auto* bytes = reinterpret_cast<const std::byte*> (document);
+    resource.data.assign (bytes, bytes + std::strlen (document));
+    resource.mimeType = "text/html";
+    return resource;
 }
 
 /** Prints each expectation as it is checked and collects the failures. */

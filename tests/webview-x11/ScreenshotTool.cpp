@@ -5,7 +5,8 @@
 // black; 1: it does not; 2: no screenshot or bad arguments. It also prints
 // how many colours the region's sampled pixels have and a hash of them, so a
 // test can wait until something is drawn there, changes or comes to rest, and
-// how many are warm (red above blue by more than 14).
+// how many are warm (red above blue by more than 14); and, looking at every pixel, how many
+// are exactly that colour and the box they span (a focus outline of a known colour, say).
 // OUT.png "-" writes no file (quicker, for such waits).
 
 #include "X11Screenshot.h"
@@ -49,5 +50,19 @@ int main (int argc, char** argv)
     std::printf ("%d of %d sampled pixels differ from #%s\n", shown, sampled, argv[2]);
     std::printf ("%d colours, region hash %016llx\n", (int) colours.size(), (unsigned long long) hash);
     std::printf ("%d of %d sampled pixels are warm\n", warm, sampled);
+
+    int exact = 0;
+    auto span = juce::Rectangle<int>();
+
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+        for (int x = region.getX(); x < region.getRight(); ++x)
+            if (image.getPixelAt (x, y) == plain)
+            {
+                const auto pixel = juce::Rectangle<int> (x, y, 1, 1);
+                span = exact++ == 0 ? pixel : span.getUnion (pixel);
+            }
+
+    std::printf ("%d pixels are exactly #%s, spanning %d %d %d %d\n", exact, argv[2],
+                 span.getX(), span.getY(), span.getWidth(), span.getHeight());
     return sampled > 0 && shown * 10 >= sampled * 9 ? 0 : 1;
 }

@@ -51,20 +51,27 @@ function savedStateXml (home)
     return fromFrameworkBase64 (state[1]).subarray (8).toString ("utf8");
 }
 
-// The web view's window: the helper's plug, at its place on the screen.
+// The web view's window: the helper's plug, its X id and its place on the screen.
 function webViewBox ()
 {
     const tree = execFileSync ("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
 
     for (const line of tree.split ("\n"))
     {
-        const m = /"torvel-webview-helper": \(.*\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)/.exec (line);
+        const m = /(0x[0-9a-f]+) "torvel-webview-helper": \(.*\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)/.exec (line);
 
-        if (m && Number (m[1]) > 100)
-            return { width: Number (m[1]), height: Number (m[2]), x: Number (m[3]), y: Number (m[4]) };
+        if (m && Number (m[2]) > 100)
+            return { id: Number.parseInt (m[1], 16), width: Number (m[2]), height: Number (m[3]), x: Number (m[4]), y: Number (m[5]) };
     }
 
     return null;
+}
+
+// A window's place on the screen: { X, Y, WIDTH, HEIGHT }.
+function windowGeometry (window)
+{
+    const shell = Object.fromEntries (xdotool ("getwindowgeometry", "--shell", window).split ("\n").map ((l) => l.split ("=")));
+    return { X: Number (shell.X), Y: Number (shell.Y), WIDTH: Number (shell.WIDTH), HEIGHT: Number (shell.HEIGHT) };
 }
 
 // A plate box on the screen: the page shows the plate at the web view's width, centred.
@@ -155,8 +162,8 @@ async function faceplateShown (launched, shots, shotName)
 // resolves to the program's exit code.
 async function closeStandalone (launched)
 {
-    const frame = Object.fromEntries (xdotool ("getwindowgeometry", "--shell", launched.window).split ("\n").map ((l) => l.split ("=")));
-    xdotool ("mousemove", Number (frame.X) + Number (frame.WIDTH) - 22, Number (frame.Y) + 13);
+    const frame = windowGeometry (launched.window);
+    xdotool ("mousemove", frame.X + frame.WIDTH - 22, frame.Y + 13);
     await sleep (200);
     xdotool ("click", 1);
     // The time limit's timer must not keep the script alive once the program has quit.
@@ -167,7 +174,8 @@ async function closeStandalone (launched)
 // One check of the program: `prepare (home)` fills a fresh home, the program starts in it,
 // `play (launched, prepared)` plays it, the window is closed as a user closes it (the program
 // must then quit cleanly), and `check (home, played, prepared)` reads what it left and returns a
-// line to print. Any failure is printed and ends the process with status 1.
+// line to print. Any failure is printed and ends the process with status 1. Resolves when done,
+// so a script can play the program afresh several times, one after the other.
 function playStandalone (app, outputDir, name, steps)
 {
     async function run ()
@@ -193,12 +201,12 @@ function playStandalone (app, outputDir, name, steps)
         }
     }
 
-    run().catch ((error) =>
+    return run().catch ((error) =>
     {
         console.error (error);
         process.exit (1);
     });
 }
 
-module.exports = { xdotool, sleep, heatCap, savedStateXml, webViewBox, onScreen, screenshots, distinctColours, changedPixels,
-                   faceplateShown, playStandalone };
+module.exports = { xdotool, sleep, heatCap, savedStateXml, webViewBox, windowGeometry, onScreen, screenshots, distinctColours,
+                   changedPixels, faceplateShown, playStandalone };

@@ -6,6 +6,7 @@
 
 #include "FrameCodec.h"
 #include "HelperLaunch.h"
+#include "KeyboardFocus.h"
 
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
@@ -323,6 +324,7 @@ void createView()
 
     helper.plug = gtk_plug_new (0);
     gtk_container_add (GTK_CONTAINER (helper.plug), GTK_WIDGET (helper.view));
+    torvel::web::keepKeyboardFocusInPage (helper.plug, GTK_WIDGET (helper.view));
     gtk_widget_show_all (helper.plug);
 }
 

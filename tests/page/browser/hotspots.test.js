@@ -447,6 +447,24 @@ async function helpMenu (session)
                                                   document.getElementById ("skin-menu").hidden]), [true, "editor-return", true]);
     await page.click ("#editor-return");
     assert.equal (await page.evaluate (() => document.body.classList.contains ("access-controls")), false);
+
+    // Leaving the list by "Return to faceplate" or by Escape gives the focus back to the emblem
+    // (not to a hidden control, past which Tab would find nothing); Tab goes on from there.
+    const focused = () => page.evaluate (() => document.activeElement.getAttribute ("data-layer") || document.activeElement.id);
+    assert.equal (await focused(), "logo-prism");
+    await page.keyboard.press ("Tab");
+    assert.equal (await focused(), "voice-ember");
+
+    for (const leave of ["Enter", "Escape"])
+    {
+        await page.click ("[data-layer=logo-prism]");
+        await page.click ("#skin-menu >> text=Accessible control list");
+        await page.keyboard.press ("Tab");   // on into the list
+        await page.keyboard.press (leave === "Enter" ? "Shift+Tab" : "Tab");
+        await page.keyboard.press (leave);
+        assert.deepEqual ([await page.evaluate (() => document.body.classList.contains ("access-controls")), await focused()],
+                          [false, "logo-prism"], "after " + leave);
+    }
 }
 
 // Gestures end only what they opened, and a drag that loses its pointer or its window ends.

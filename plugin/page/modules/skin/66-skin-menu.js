@@ -120,6 +120,26 @@ function createSkinMenu (panel, torvel, hooks)
         container.append (buttons);
     }
 
+    // Once the list closes ("Return to faceplate", Escape), a focus it held would stay on a
+    // hidden control, past which Tab finds nothing: it goes back to the help's opener instead.
+    function focusOpenerWhenListCloses (from)
+    {
+        const watch = new MutationObserver (function ()
+        {
+            if (document.body.classList.contains ("access-controls"))
+                return;
+
+            watch.disconnect();
+            const active = document.activeElement;
+            const lost = ! active || active === document.body || active.closest ("#unit, #editor-return") !== null;
+
+            if (lost && from && from.isConnected)
+                from.focus ({ preventScroll: true });
+        });
+
+        watch.observe (document.body, { attributes: true, attributeFilter: ["class"] });
+    }
+
     function helpRows (container)
     {
         const buttons = element ("div", undefined, "menu-buttons");
@@ -127,9 +147,11 @@ function createSkinMenu (panel, torvel, hooks)
         list.type = "button";
         list.addEventListener ("click", function ()
         {
+            const from = opener;
             hide();
             document.body.classList.add ("access-controls");
             document.getElementById ("editor-return").focus();
+            focusOpenerWhenListCloses (from);
         });
         buttons.append (list);
         container.append (buttons);
