@@ -29,6 +29,7 @@ function startMotion ()
     let pendingFrame = null;
     let lastFrameAt = 0;
     let painted = null;
+    let paintedBars = null;
 
     Object.keys (LED_COLUMN_SIDES).forEach (function (side) { columns[side] = ticks.length >= 2 ? buildLedColumn (segs, ticks, LED_COLUMN_SIDES[side]) : []; });
 
@@ -85,6 +86,17 @@ function startMotion ()
             paintOverlay (overlay.context, scene, time, damage.whole ? null : damage.rects);
 
         painted = record;
+        paintedBars = scene.bars;
+    }
+
+    // Whether two torvel-bars details hold the same bars and holds on both sides.
+    function sameBars (a, b)
+    {
+        return Object.keys (LED_COLUMN_SIDES).every (function (side)
+        {
+            const x = a[side] || {}, y = b[side] || {};
+            return x.bar === y.bar && x.hold === y.hold;
+        });
     }
 
     // Whether the overlay would show anything new now; only asked while no frame is pending.
@@ -123,9 +135,13 @@ function startMotion ()
 
     window.addEventListener ("torvel-bars", function (event)
     {
-        scene.bars = event.detail && typeof event.detail === "object" ? event.detail : {};
+        const bars = event.detail && typeof event.detail === "object" ? event.detail : {};
+        const same = paintedBars !== null && sameBars (paintedBars, bars);
+        scene.bars = bars;
 
-        if (pendingFrame === null && ! changed())
+        // With no frame pending everything else is as last painted: the same bars paint
+        // nothing new, and bars that differ may still light the LEDs alike.
+        if (pendingFrame === null && (same || ! changed()))
             return;
 
         wake();
