@@ -2,7 +2,7 @@
 unchanged with Torvel's payload appended, assembled to the same bytes from the
 same inputs, verified and installed from the command line, installed twice,
 and installed onto a disk that runs out part-way.
-Usage: test_release_installer.py RELEASE_INSTALLER PAYLOAD_ZIP ASSEMBLER INSTALLER PROGRAM HELPER"""
+Usage: test_release_installer.py RELEASE_INSTALLER PAYLOAD_ZIP ASSEMBLER INSTALLER PROGRAM HELPER EXTENSION"""
 import hashlib
 import json
 import os
@@ -26,7 +26,8 @@ NO_DISPLAY = ":none"
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from time_scale import scaled  # noqa: E402
 
-RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = None
+RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = EXTENSION = None
+EXTENSION_NAME = "libtorvel-webview-events.so"
 MAGIC = b"VEKPAYv1"
 BUNDLE = "Payload/Standalone/TORVEL.app/"
 APPS = "Applications"
@@ -37,12 +38,12 @@ def read(path):
         return f.read()
 
 
-def assemble(out_folder, installer=None, program=None, helper=None, code="Trvl", bundle="TORVEL.app", **run):
-    installer, program, helper = installer or INSTALLER, program or PROGRAM, helper or HELPER
+def assemble(out_folder, installer=None, program=None, helper=None, extension=None, code="Trvl", bundle="TORVEL.app", **run):
+    installer, program, helper, extension = installer or INSTALLER, program or PROGRAM, helper or HELPER, extension or EXTENSION
     command = [sys.executable, ASSEMBLER, "--installer", installer, "--name", "Torvel", "--code", code,
                "--version", "1.2.0", "--bundle", bundle,
                "--payload-out", os.path.join(out_folder, "payload.zip"),
-               "--out", os.path.join(out_folder, "Quillon Installer"), program, helper]
+               "--out", os.path.join(out_folder, "Quillon Installer"), program, helper, extension]
     return subprocess.run(command, capture_output=True, text=True, timeout=scaled(120), **run)
 
 
@@ -67,11 +68,12 @@ class ReleaseLayout(unittest.TestCase):
     def test_payload_holds_the_product_and_one_standalone_bundle_with_execute_bits(self):
         with zipfile.ZipFile(PAYLOAD) as archive:
             self.assertEqual(archive.namelist(), ["product.json", "Payload/", "Payload/Standalone/", BUNDLE,
-                                                  BUNDLE + "TORVEL", BUNDLE + "torvel-webview-helper"])
+                                                  BUNDLE + "TORVEL", BUNDLE + EXTENSION_NAME, BUNDLE + "torvel-webview-helper"])
             self.assertEqual(json.loads(archive.read("product.json")),
                              {"name": "Torvel", "code": "Trvl", "version": "1.2.0"})
             self.assertEqual(archive.read(BUNDLE + "TORVEL"), read(PROGRAM))
             self.assertEqual(archive.read(BUNDLE + "torvel-webview-helper"), read(HELPER))
+            self.assertEqual(archive.read(BUNDLE + EXTENSION_NAME), read(EXTENSION))
 
         # Info-ZIP's own listing, a reader independent of the writer.
         listing = subprocess.run(["zipinfo", PAYLOAD], capture_output=True, text=True, check=True).stdout
@@ -85,6 +87,7 @@ class ReleaseLayout(unittest.TestCase):
             BUNDLE: ("drwxr-xr-x", fixed_time),
             BUNDLE + "TORVEL": ("-rwxr-xr-x", fixed_time),
             BUNDLE + "torvel-webview-helper": ("-rwxr-xr-x", fixed_time),
+            BUNDLE + EXTENSION_NAME: ("-rwxr-xr-x", fixed_time),
         })
 
     def test_same_inputs_give_the_same_bytes_whatever_their_times_modes_umask_and_time_zone(self):
@@ -93,7 +96,7 @@ class ReleaseLayout(unittest.TestCase):
             os.makedirs(inputs)
             copies = []
             for source, mode, stamp in [(INSTALLER, 0o700, 1_700_000_000), (PROGRAM, 0o750, time.time()),
-                                        (HELPER, 0o711, 86_400)]:
+                                        (HELPER, 0o711, 86_400), (EXTENSION, 0o700, 0)]:
                 copy = os.path.join(inputs, os.path.basename(source))
                 shutil.copyfile(source, copy)
                 os.chmod(copy, mode)
@@ -151,18 +154,18 @@ class ReleaseInstall(unittest.TestCase):
 
     def assert_one_working_copy(self, also=()):
         self.assertEqual(sorted(os.listdir(os.path.join(self.prefix, APPS))), sorted(["TORVEL.app", *also]))
-        self.assertEqual(sorted(os.listdir(self.app)), ["TORVEL", "torvel-webview-helper"])
-        for name, source in [("TORVEL", PROGRAM), ("torvel-webview-helper", HELPER)]:
+        self.assertEqual(sorted(os.listdir(self.app)), ["TORVEL", EXTENSION_NAME, "torvel-webview-helper"])
+        for name, source in [("TORVEL", PROGRAM), ("torvel-webview-helper", HELPER), (EXTENSION_NAME, EXTENSION)]:
             installed = os.path.join(self.app, name)
             self.assertEqual(read(installed), read(source), name)
             self.assertTrue(os.access(installed, os.X_OK), name)
 
     def test_verify_reports_the_product_and_its_bundle(self):
-        size = os.path.getsize(PROGRAM) + os.path.getsize(HELPER)
+        size = os.path.getsize(PROGRAM) + os.path.getsize(HELPER) + os.path.getsize(EXTENSION)
         out, code = self.run_release("--verify-payload")
         self.assertEqual(out, "payload: archive\n"
                               "product: Torvel (Trvl) version 1.2.0, faceplate no\n"
-                              f"ok Standalone app: TORVEL.app, 2 files, {size} bytes -> "
+                              f"ok Standalone app: TORVEL.app, 3 files, {size} bytes -> "
                               f"{os.path.join(self.home, APPS, 'TORVEL.app')}\n")
         self.assertEqual(code, 0)
         self.assertEqual(os.listdir(self.home), [])
@@ -202,6 +205,6 @@ class ReleaseInstall(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    RELEASE, PAYLOAD, ASSEMBLER, INSTALLER, PROGRAM, HELPER = map(os.path.abspath, sys.argv[1:7])
-    del sys.argv[1:7]
+    RELEASE, PAYLOAD, ASSEMBLER, INSTALLER, PROGRAM, HELPER, EXTENSION = map(os.path.abspath, sys.argv[1:8])
+    del sys.argv[1:8]
     unittest.main(verbosity=2)
