@@ -31,6 +31,23 @@ namespace
         return item.label.startsWith ("Standalone");
     }
 
+    /** Which items start ticked: every plug-in, no standalone application; a
+        payload of standalone applications alone, which that rule would leave
+        with nothing to install, starts with all of them ticked. */
+    juce::Array<bool> tickedAtStart (const juce::Array<Item>& items)
+    {
+        juce::Array<bool> ticked;
+        auto anyPlugIn = false;
+
+        for (const auto& item : items)
+            anyPlugIn = anyPlugIn || ! isStandalone (item);
+
+        for (const auto& item : items)
+            ticked.add (! anyPlugIn || ! isStandalone (item));
+
+        return ticked;
+    }
+
     /** Where a bundle goes, with the home folder written as "~". */
     juce::String destinationDetail (const Item& item)
     {
@@ -69,10 +86,13 @@ InstallerComponent::InstallerComponent (const Payload& payloadToInstall)
     back.onClick = [this] { backPressed(); };
     next.onClick = [this] { advance(); };
 
-    for (const auto& item : items)
+    const auto ticked = tickedAtStart (items);
+
+    for (int i = 0; i < items.size(); ++i)
     {
+        const auto& item = items.getReference (i);
         auto* row = rows.add (new CheckRow (item.label, destinationDetail (item)));
-        row->setToggleState (! isStandalone (item), juce::dontSendNotification);
+        row->setToggleState (ticked[i], juce::dontSendNotification);
         row->onClick = [this] { updateButtons(); };
         addChildComponent (row);
     }
@@ -113,10 +133,11 @@ void InstallerComponent::showStepForSnapshot (Page step)
         if (step == installPage)
         {
             juce::String text;
+            const auto ticked = tickedAtStart (items);
 
-            for (const auto& item : items)
-                if (! isStandalone (item))
-                    text << logLine (true, item);
+            for (int i = 0; i < items.size(); ++i)
+                if (ticked[i])
+                    text << logLine (true, items.getReference (i));
 
             const juce::ScopedLock held (lock);
             log = text;
@@ -393,7 +414,7 @@ void InstallerComponent::paintPage (juce::Graphics& g, juce::Rectangle<float> te
             g.drawRoundedRectangle (bar, 7.0f, 1.0f);
             text.take (34.0f);
 
-            text.paragraph (g, getLog(), 14.0f, broken ? ink::bad : ink::cream);
+            text.fittedParagraph (g, getLog(), 14.0f, broken ? ink::bad : ink::cream);
 
             if (finished && ! broken)
                 text.paragraph (g, "Open your DAW and rescan plug-ins if " + product.name + " does not appear.", 15.0f, ink::dim);

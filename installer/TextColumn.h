@@ -19,6 +19,13 @@ public:
     /** Word-wrapped text with 4 pixels between lines, then 10 pixels of space. */
     void paragraph (juce::Graphics& g, const juce::String& text, float size, juce::Colour colour);
 
+    /** A paragraph whose every line stays inside the column: a line too wide
+        for it, such as a long destination path, is broken at its spaces and
+        "/" separators, and a single piece still too wide is shortened in the
+        middle.
+    */
+    void fittedParagraph (juce::Graphics& g, const juce::String& text, float size, juce::Colour colour);
+
     /** Takes up to height pixels off the top; returns the strip taken. */
     juce::Rectangle<float> take (float height);
 

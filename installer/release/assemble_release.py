@@ -2,15 +2,16 @@
 """Assembles the release installer: a copy of the installer program with the
 product's payload appended and marked by the trailer the installer looks for.
 
-The payload is a zip archive holding "product.json" at its root and one
-standalone bundle folder under "Payload/Standalone/". Every stored detail is
+The payload is a zip archive holding "product.json" and the product's picture
+"faceplate.jpg" at its root and one standalone bundle folder under
+"Payload/Standalone/". Every stored detail is
 fixed (entry order, times, modes, compression), so the same inputs give the
 same bytes on any machine, whatever the files' own times, modes, the umask or
 the time zone.
 
 Usage: assemble_release.py --installer FILE --name NAME --code CODE
-           --version VERSION --bundle NAME.app --payload-out ZIP --out FILE
-           BUNDLE_FILE...
+           --version VERSION [--faceplate PICTURE] --bundle NAME.app
+           --payload-out ZIP --out FILE BUNDLE_FILE...
 """
 import argparse
 import io
@@ -27,6 +28,8 @@ STORED_TIME = (1980, 1, 1, 0, 0, 0)  # the earliest time a zip can store
 COMPRESS_LEVEL = 9
 FILE_MODE, PROGRAM_MODE, FOLDER_MODE = 0o644, 0o755, 0o755
 UNIX = 3
+# The picture formats the installer's framework decodes, by their first bytes.
+PICTURE_SIGNATURES = (b"\xff\xd8\xff", b"\x89PNG\r\n\x1a\n", b"GIF87a", b"GIF89a")
 
 
 class ReleaseError(Exception):
@@ -55,6 +58,19 @@ def product_json(name, code, version):
     return (json.dumps({"name": name, "code": code, "version": version}, indent=2) + "\n").encode()
 
 
+def faceplate_picture(path):
+    """The picture's bytes, stored as "faceplate.jpg" whatever its format."""
+    if path is None:
+        return None
+    if not os.path.isfile(path) or os.path.islink(path):
+        raise ReleaseError(f"not a regular file: {path}")
+    with open(path, "rb") as f:
+        picture = f.read()
+    if not picture.startswith(PICTURE_SIGNATURES):
+        raise ReleaseError(f"not a JPEG, PNG or GIF picture: {path}")
+    return picture
+
+
 def bundle_files(paths):
     """(name inside the bundle, path, mode), in name order. Only the execute bit
     of a file's own mode is kept: a program is stored 0755, anything else 0644."""
@@ -70,13 +86,15 @@ def bundle_files(paths):
     return [(name, *files[name]) for name in sorted(files)]
 
 
-def payload_zip(product, bundle, files):
+def payload_zip(product, faceplate, bundle, files):
     if not bundle.endswith(".app") or bundle == ".app" or "/" in bundle or ".." in bundle:
         raise ReleaseError(f"not a standalone bundle name: {bundle!r}")
 
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w") as archive:
         archive.writestr(entry("product.json", FILE_MODE, stat.S_IFREG), product, compresslevel=COMPRESS_LEVEL)
+        if faceplate is not None:
+            archive.writestr(entry("faceplate.jpg", FILE_MODE, stat.S_IFREG), faceplate, compresslevel=COMPRESS_LEVEL)
         for folder in ("Payload/", "Payload/Standalone/", f"Payload/Standalone/{bundle}/"):
             archive.writestr(entry(folder, FOLDER_MODE, stat.S_IFDIR), b"")
         for name, path, mode in files:
@@ -107,6 +125,7 @@ def main(argv):
     parser.add_argument("--name", required=True)
     parser.add_argument("--code", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--faceplate", help="the product's picture for the installer's window")
     parser.add_argument("--bundle", required=True, help="the standalone bundle folder's name, ending in .app")
     parser.add_argument("--payload-out", required=True, help="where to keep the payload zip")
     parser.add_argument("--out", required=True, help="the release installer to write")
@@ -119,7 +138,8 @@ def main(argv):
         with open(args.installer, "rb") as f:
             carrier = f.read()
 
-        archive = payload_zip(product_json(args.name, args.code, args.version), args.bundle, bundle_files(args.files))
+        archive = payload_zip(product_json(args.name, args.code, args.version), faceplate_picture(args.faceplate),
+                              args.bundle, bundle_files(args.files))
         write_atomically(args.payload_out, archive, FILE_MODE)
         write_atomically(args.out, carrier + archive + struct.pack("<q", len(archive)) + MAGIC, PROGRAM_MODE)
     except (ReleaseError, OSError) as error:

@@ -38,12 +38,27 @@ namespace
         return std::any_of (array.begin(), array.end(), [&text] (const juce::var& v) { return v.toString() == text; });
     }
 
-    /** {"error": "unreadable"}: the preset file is there but cannot be read as
-        presets, so nothing was stored and the file was left as it is. */
-    juce::var unreadableFileReply()
+    /** Why the user preset store stored nothing, as the page is told it:
+        {"error": "unreadable"} (the file is there but cannot be read as
+        presets), {"error": "tooLarge"} (the file, or the presets with the
+        patch, exceed the size limit) or {"error": "writeFailed"}; in each case
+        the file was left as it is. A patch the store cannot use at all gets a
+        void reply. */
+    juce::var refusalReply (UserPresetStore::Refusal refusal)
     {
+        const char* cause = nullptr;
+
+        switch (refusal)
+        {
+            case UserPresetStore::Refusal::unreadableFile: cause = "unreadable"; break;
+            case UserPresetStore::Refusal::tooLarge:       cause = "tooLarge"; break;
+            case UserPresetStore::Refusal::failedWrite:    cause = "writeFailed"; break;
+            case UserPresetStore::Refusal::none:
+            case UserPresetStore::Refusal::badPatch:       return {};
+        }
+
         auto* reply = new juce::DynamicObject();
-        reply->setProperty ("error", "unreadable");
+        reply->setProperty ("error", cause);
         return juce::var (reply);
     }
 }
@@ -229,10 +244,8 @@ void PageBridge::handlePresets (const juce::Array<juce::var>& args, web::NativeF
 
     if (result.stored.has_value())
         done (*result.stored);
-    else if (result.fileUnreadable)
-        done (unreadableFileReply());
     else
-        done ({});
+        done (refusalReply (result.refusal));
 }
 
 void PageBridge::handlePresetAdda (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done)

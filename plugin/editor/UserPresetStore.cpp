@@ -35,51 +35,56 @@ juce::String UserPresetStore::startupText() const
     return readWholeText (file).value_or (juce::String());
 }
 
-std::optional<juce::var> UserPresetStore::readPresets() const
+UserPresetStore::ReadResult UserPresetStore::readPresets() const
 {
+    const auto empty = [] { return ReadResult { juce::var (new juce::DynamicObject()) }; };
+
     if (! file.exists())
-        return juce::var (new juce::DynamicObject());
+        return empty();
 
     // Anything but a readable presets object is left exactly as it is: the
     // user may still want what it holds.
-    if (! file.existsAsFile() || file.getSize() > maximumFileBytes)
-        return std::nullopt;
+    if (! file.existsAsFile())
+        return { {}, Refusal::unreadableFile };
+
+    if (file.getSize() > maximumFileBytes)
+        return { {}, Refusal::tooLarge };
 
     const auto text = readWholeText (file);
 
     if (! text.has_value())
-        return std::nullopt;
+        return { {}, Refusal::unreadableFile };
 
     if (text->trim().isEmpty())
-        return juce::var (new juce::DynamicObject());
+        return empty();
 
     const auto parsed = web::parseJson (*text);
 
     if (! parsed.has_value() || parsed->getDynamicObject() == nullptr)
-        return std::nullopt;
+        return { {}, Refusal::unreadableFile };
 
-    return parsed;
+    return { *parsed };
 }
 
 UserPresetStore::PatchResult UserPresetStore::applyPatch (const juce::String& patchText) const
 {
     if (patchText.length() > maximumPatchLength)
-        return {};
+        return { std::nullopt, Refusal::badPatch };
 
     const auto patch = web::parseJson (patchText);
 
     if (! patch.has_value() || patch->getDynamicObject() == nullptr)
-        return {};
+        return { std::nullopt, Refusal::badPatch };
 
     const auto stored = readPresets();
 
-    if (! stored.has_value())
-        return { std::nullopt, true };
+    if (stored.refusal != Refusal::none)
+        return { std::nullopt, stored.refusal };
 
     auto* presets = new juce::DynamicObject();
     juce::var result (presets);
 
-    for (const auto& entry : stored->getDynamicObject()->getProperties())
+    for (const auto& entry : stored.presets.getDynamicObject()->getProperties())
         if (entry.value.getDynamicObject() != nullptr)
             presets->setProperty (entry.name, entry.value);
 
@@ -99,10 +104,13 @@ UserPresetStore::PatchResult UserPresetStore::applyPatch (const juce::String& pa
 
     const auto text = web::toJson (result);
 
-    if (text.length() > maximumStoreLength || ! write (text))
-        return {};
+    if (text.length() > maximumStoreLength)
+        return { std::nullopt, Refusal::tooLarge };
 
-    return { text, false };
+    if (! write (text))
+        return { std::nullopt, Refusal::failedWrite };
+
+    return { text };
 }
 
 bool UserPresetStore::write (const juce::String& text) const

@@ -25,22 +25,29 @@ public:
         at most maximumFileBytes (empty when it cannot be read), else "{}". */
     juce::String startupText() const;
 
+    /** Why a patch was not stored. In every case the file keeps exactly
+        what it held. */
+    enum class Refusal
+    {
+        none,
+        badPatch,        ///< the patch is too long, not JSON or not an object
+        unreadableFile,  ///< the file is there but cannot be read as presets
+        tooLarge,        ///< the file, or the presets with the patch merged, exceed the size limit
+        failedWrite      ///< the folder or the file could not be written
+    };
+
     /** What became of a patch. */
     struct PatchResult
     {
         /** The text now in the file; nothing when nothing was stored. */
         std::optional<juce::String> stored;
 
-        /** Refused because the file is there but cannot be read as presets:
-            it was left exactly as it is. */
-        bool fileUnreadable = false;
+        Refusal refusal = Refusal::none;
     };
 
     /** Merges a preset patch ({"put": {name: record}, "del": [names]}) into
-        what the file holds now and rewrites the file. Stores nothing when the
-        patch is too long or not an object, the file holds something that is
-        not a presets object (fileUnreadable), the result is too long, or the
-        write failed. */
+        what the file holds now and rewrites the file; anything else leaves
+        the file as it is and says why. */
     PatchResult applyPatch (const juce::String& patchText) const;
 
     const juce::File& getFile() const noexcept { return file; }
@@ -51,9 +58,15 @@ public:
     static constexpr int maximumNameLength = 60;
 
 private:
-    /** The presets the file holds now; an empty object when there is no file;
-        nothing when the file is there but cannot be read as a presets object. */
-    std::optional<juce::var> readPresets() const;
+    /** The presets the file holds now (an empty object when there is no
+        file), or why they cannot be read. */
+    struct ReadResult
+    {
+        juce::var presets;
+        Refusal refusal = Refusal::none;
+    };
+
+    ReadResult readPresets() const;
 
     bool write (const juce::String& text) const;
 

@@ -16,13 +16,24 @@ struct StoreFixture
     juce::File file = temporary.folder.getChildFile ("Quillon/TORVEL/User Presets.json");
     UserPresetStore store { file };
 
-    /** The text stored, "<unreadable>" when the file could not be read as
-        presets, "<void>" for any other refusal. */
+    /** The text stored, or why nothing was: "<unreadable>", "<tooLarge>",
+        "<writeFailed>", "<void>" (a patch the store cannot use). */
     juce::String patch (const juce::String& text) const
     {
+        using Refusal = UserPresetStore::Refusal;
         const auto result = store.applyPatch (text);
-        EXPECT_FALSE (result.stored.has_value() && result.fileUnreadable);
-        return result.stored.value_or (result.fileUnreadable ? "<unreadable>" : "<void>");
+        EXPECT_EQ (result.stored.has_value(), result.refusal == Refusal::none);
+
+        switch (result.refusal)
+        {
+            case Refusal::none:           return *result.stored;
+            case Refusal::badPatch:       return "<void>";
+            case Refusal::unreadableFile: return "<unreadable>";
+            case Refusal::tooLarge:       return "<tooLarge>";
+            case Refusal::failedWrite:    return "<writeFailed>";
+        }
+
+        return {};
     }
 
     juce::MemoryBlock bytes() const
@@ -153,7 +164,7 @@ TEST (UserPresetStore, WhatCannotBeReadAsPresetsIsNeverOverwritten)
         StoreFixture f;
         f.put ("{\"big\":\"" + juce::String::repeatedString ("x", (int) UserPresetStore::maximumFileBytes) + "\"}");
         const auto before = f.bytes();
-        EXPECT_EQ (f.patch (good), "<unreadable>");
+        EXPECT_EQ (f.patch (good), "<tooLarge>");
         EXPECT_EQ (f.bytes(), before);
     }
 
@@ -221,10 +232,38 @@ TEST (UserPresetStore, PatchesAndStoresOverTheSizeLimitsAreRefused)
     const int padding = UserPresetStore::maximumStoreLength - head.length() - tail.length();
     const auto patchFor = [] (int n) { return "{\"put\":{\"x\":{\"pad\":\"" + juce::String::repeatedString ("p", n) + "\"}}}"; };
 
-    EXPECT_EQ (f.patch (patchFor (padding + 1)), "<void>");
+    EXPECT_EQ (f.patch (patchFor (padding + 1)), "<tooLarge>");
     EXPECT_EQ (f.bytes(), before);
     EXPECT_EQ (f.patch (patchFor (padding)).length(), UserPresetStore::maximumStoreLength);
     EXPECT_EQ (f.file.getSize(), (juce::int64) UserPresetStore::maximumStoreLength);
+}
+
+TEST (UserPresetStore, AFailedWriteLeavesTheFileAsItWas)
+{
+    const juce::String good = "{\"put\":{\"New\":{}}}";
+
+    {
+        StoreFixture f;   // a file where the folder should be
+        f.file.getParentDirectory().getParentDirectory().createDirectory();
+        f.file.getParentDirectory().replaceWithText ("in the way");
+        EXPECT_EQ (f.patch (good), "<writeFailed>");
+        EXPECT_EQ (f.file.getParentDirectory().loadFileAsString(), "in the way");
+    }
+
+    {
+        StoreFixture f;   // a folder nothing can be written into
+        f.put ("{\"Mine\":{}}");
+        const auto before = f.bytes();
+        const auto folder = f.file.getParentDirectory().getFullPathName();
+        ASSERT_EQ (chmod (folder.toRawUTF8(), 0555), 0);
+        {
+            torvel::testing::WithoutFileAccessOverride asAPlainUser;
+            EXPECT_EQ (f.patch (good), "<writeFailed>");
+        }
+        chmod (folder.toRawUTF8(), 0755);
+        EXPECT_EQ (f.bytes(), before);
+        EXPECT_EQ (f.file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    }
 }
 
 TEST (UserPresetStore, PageReachesTheStoreThroughItsNativeFunction)
@@ -238,4 +277,12 @@ TEST (UserPresetStore, PageReachesTheStoreThroughItsNativeFunction)
     f.presetsFile.replaceWithText ("[\"not presets\"]");
     EXPECT_EQ (f.call ("torvelPresets", "[\"{\\\"put\\\":{\\\"Mine\\\":{}}}\"]"), "{\"error\":\"unreadable\"}");
     EXPECT_EQ (f.presetsFile.loadFileAsString(), "[\"not presets\"]");
+
+    // So are a file over the size limit and a write that failed.
+    f.presetsFile.replaceWithText ("{\"big\":\"" + juce::String::repeatedString ("x", (int) UserPresetStore::maximumFileBytes) + "\"}");
+    EXPECT_EQ (f.call ("torvelPresets", "[\"{\\\"put\\\":{\\\"Mine\\\":{}}}\"]"), "{\"error\":\"tooLarge\"}");
+
+    f.presetsFile.getParentDirectory().deleteRecursively();
+    f.presetsFile.getParentDirectory().replaceWithText ("in the way");
+    EXPECT_EQ (f.call ("torvelPresets", "[\"{\\\"put\\\":{\\\"Mine\\\":{}}}\"]"), "{\"error\":\"writeFailed\"}");
 }

@@ -2,6 +2,7 @@
 // test folder: pages and buttons, the worker's log and results, and pixel
 // probes at places no text is drawn.
 #include "AudioUnitRegistry.h"
+#include "DrawnText.h"
 #include "Ink.h"
 #include "InstallerComponent.h"
 #include "Payload.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -108,6 +110,19 @@ protected:
     }
 
     static juce::Colour progressFill (InstallerComponent& wizard)   { return colourAt (wizard, 680, 199); }
+
+    /** The mark in each row's box, from the middle of the tick's long stroke:
+        gold when a tick is drawn, the box's dark well when none is. */
+    static std::vector<juce::Colour> tickMarks (InstallerComponent& wizard)
+    {
+        const auto shot = wizard.createComponentSnapshot (wizard.getLocalBounds(), true, 2.0f);
+        std::vector<juce::Colour> marks;
+
+        for (int i = 0; i < rows (wizard).size(); ++i)
+            marks.push_back (shot.getPixelAt (878, 512 + 96 * i));
+
+        return marks;
+    }
 
     test::TestFolder folder;
     juce::File home = folder.root.getChildFile ("home");
@@ -279,6 +294,248 @@ TEST_F (Wizard, TheLeftPanelIsPlainWithoutAFaceplateAndShowsOne)
     InstallerComponent wizard (payload);
     EXPECT_EQ (colourAt (wizard, 100, 30), ink::leftPanel);
     EXPECT_EQ (colourAt (wizard, 190, 300), juce::Colour (0xff20a040));
+}
+
+TEST_F (Wizard, RowsTickedAtStartAndTheFinishedSnapshotListThePlugInsOrElseTheApplications)
+{
+    const auto payloadFolder = folder.root.getChildFile ("Resources/Payload");
+
+    struct Case
+    {
+        const char* payload;
+        std::function<void()> make;
+        std::vector<bool> ticked;
+        juce::StringArray listed;
+    };
+
+    const Case cases[] = {
+        { "VST3, Audio Unit and standalone", [] {}, { true, true, false }, { "VST3", "Audio Unit" } },
+        { "VST3 and standalone", [&] { payloadFolder.getChildFile ("AU").deleteRecursively(); },
+          { true, false }, { "VST3" } },
+        { "standalone alone", [&] { payloadFolder.getChildFile ("VST3").deleteRecursively(); },
+          { true }, { "Standalone app" } },
+        { "two standalone applications", [&] { folder.write ("Resources/Payload/Standalone/Other.app/Other", "app", 0755); },
+          { true, true }, { "Standalone app", "Standalone app" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.payload);
+        c.make();
+        InstallerComponent wizard (payload);
+        std::vector<bool> ticked;
+
+        for (auto* row : rows (wizard))
+            ticked.push_back (row->getToggleState());
+
+        EXPECT_EQ (ticked, c.ticked);
+        wizard.advance();
+        EXPECT_TRUE (button (wizard, true).isEnabled());
+
+        wizard.showStepForSnapshot (InstallerComponent::installPage);
+        juce::StringArray listed;
+
+        for (const auto& line : juce::StringArray::fromLines (wizard.getLog().trimEnd()))
+            listed.add (line.fromFirstOccurrenceOf (tick, false, false).upToFirstOccurrenceOf ("  ->", false, false));
+
+        EXPECT_EQ (listed, c.listed);
+    }
+}
+
+/** Where bright ink lies across the page between two heights (in the
+    component's units), measured on the drawn pixels right of the left panel:
+    text in cream, dim or bad. The dark backdrop and its lines never reach the
+    threshold. */
+juce::Range<int> inkAcross (const juce::Image& page, float scale, juce::Range<int> heights)
+{
+    const auto threshold = 0x70;
+    juce::Range<int> ink;
+    auto found = false;
+
+    for (int y = juce::roundToInt ((float) heights.getStart() * scale); y < juce::roundToInt ((float) heights.getEnd() * scale); ++y)
+        for (int x = juce::roundToInt (382 * scale); x < page.getWidth(); ++x)
+        {
+            const auto c = page.getPixelAt (x, y);
+
+            if (std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) > threshold)
+            {
+                ink = found ? ink.getUnionWith (juce::Range<int> (x, x + 1)) : juce::Range<int> (x, x + 1);
+                found = true;
+            }
+        }
+
+    return ink;
+}
+
+TEST_F (Wizard, EveryLogLineStaysInsideTheTextColumnUnderALongHomeFolder)
+{
+    // A home of 200 characters in short folders (broken at the separators), and
+    // one whose own name has 200 characters (shortened in its middle).
+    auto inFolders = folder.root.getFullPathName();
+
+    while (inFolders.length() < 200)
+        inFolders << "/" << juce::String ("long-home-folders").substring (0, std::min (17, 199 - inFolders.length()));
+
+    const juce::String homes[] = { inFolders, folder.root.getChildFile (juce::String::repeatedString ("h", 200)).getFullPathName() };
+    ASSERT_EQ (homes[0].length(), 200);
+
+    for (const auto& longHome : homes)
+    {
+        SCOPED_TRACE (longHome);
+        ASSERT_TRUE (juce::File (longHome).createDirectory());
+        ::setenv ("HOME", longHome.toRawUTF8(), 1);
+        InstallerComponent wizard (payload);
+        wizard.showStepForSnapshot (InstallerComponent::installPage);
+        ASSERT_TRUE (wizard.getLog().contains (longHome));
+
+        // As the window paints it, and as the snapshot mode draws it at twice the size.
+        juce::Image window (juce::Image::RGB, wizard.getWidth(), wizard.getHeight(), true);
+        {
+            juce::Graphics g (window);
+            wizard.paintEntireComponent (g, false);
+        }
+
+        for (const auto& [page, scale] : { std::pair (window, 1.0f),
+                                           std::pair (wizard.createComponentSnapshot (wizard.getLocalBounds(), true, 2.0f), 2.0f) })
+        {
+            // Below the progress bar and above the buttons: the log and the hint.
+            const auto ink = inkAcross (page, scale, { 210, 520 });
+            EXPECT_GE (ink.getStart(), juce::roundToInt (416 * scale)) << scale;
+            EXPECT_LE (ink.getEnd(), juce::roundToInt (944 * scale)) << scale;
+        }
+    }
+}
+
+//==============================================================================
+/** What a user reads on a page, in three places: the text column, the left
+    panel and the buttons along the bottom. */
+struct Reading
+{
+    std::vector<juce::String> column, panel, buttons;
+};
+
+Reading read (InstallerComponent& wizard)
+{
+    std::vector<test::DrawnLine> column, panel, buttons;
+
+    for (const auto& line : test::readDrawnText (wizard))
+    {
+        const auto where = line.bounds.getTopLeft();
+
+        if (where.x < 380.0f)
+            panel.push_back (line);
+        else if (where.y >= 520.0f)
+            buttons.push_back (line);
+        else if (where.y >= 146.0f)
+            column.push_back (line);
+    }
+
+    return { test::blocksOf (column), test::blocksOf (panel), test::blocksOf (buttons) };
+}
+
+TEST_F (Wizard, EachPageAndOutcomeReadsAsItShould)
+{
+    // The registry refresh holds the worker back while the page is read as installing.
+    std::atomic<bool> holding { true };
+    setAudioUnitRegistryRefresh ([&] { while (holding) std::this_thread::sleep_for (std::chrono::milliseconds (2)); });
+
+    const auto vst3 = installed ("Library/Audio/Plug-Ins/VST3/Torvel.vst3").getFullPathName();
+    const auto au = installed ("Library/Audio/Plug-Ins/Components/Torvel.component").getFullPathName();
+    const juce::String tickMark (juce::CharPointer_UTF8 ("\xe2\x9c\x93")), crossMark (juce::CharPointer_UTF8 ("\xe2\x9c\x95"));
+    const auto installedLog = tickMark + " VST3 -> " + vst3 + " " + tickMark + " Audio Unit -> " + au;
+
+    const auto toOptions = [] (InstallerComponent& wizard) { wizard.advance(); };
+    const auto untickAll = [] (InstallerComponent& wizard)
+    {
+        wizard.advance();
+
+        for (auto* row : rows (wizard))
+            if (row->getToggleState())
+                click (*row);
+    };
+    const auto installing = [] (InstallerComponent& wizard)
+    {
+        wizard.advance();
+        wizard.advance();
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+        while (! wizard.getLog().contains ("Audio Unit"))
+        {
+            ASSERT_LT (juce::Time::getMillisecondCounter(), deadline);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+    };
+    const auto finished = [&] (InstallerComponent& wizard)
+    {
+        holding = false;
+        wizard.advance();
+        wizard.advance();
+        waitUntilFinished (wizard);
+    };
+    const auto finishedWithABrokenBundle = [&] (InstallerComponent& wizard)
+    {
+        const auto plist = folder.root.getChildFile ("Resources/Payload/AU/Torvel.component/Contents/Info.plist");
+        ASSERT_EQ (::symlink ("/etc/hostname", plist.getSiblingFile ("link").getFullPathName().toRawUTF8()), 0);
+        finished (wizard);
+    };
+
+    const std::vector<juce::String> optionsColumn {
+        "cream: Options",
+        "dim: Choose what to install. An existing copy of the same plug-in is replaced.",
+        "cream: VST3", "dim: ~/Library/Audio/Plug-Ins/VST3",
+        "cream: Audio Unit", "dim: ~/Library/Audio/Plug-Ins/Components",
+        "cream: Standalone app", "dim: ~/Applications",
+    };
+
+    struct Row
+    {
+        const char* state;
+        std::function<void (InstallerComponent&)> reach;
+        std::vector<juce::String> column, buttons;
+        std::vector<juce::Colour> marks {};   // on OPTIONS only
+    };
+
+    const Row table[] = {
+        { "welcome", {},
+          { "cream: Torvel",
+            "dim: Welcome. This installs Torvel by Quillon on this computer.",
+            "cream: Included: - VST3: Torvel.vst3 - Audio Unit: Torvel.component - Standalone app: TORVEL.app",
+            "dim: Plug-ins are installed for your user account; no administrator password is needed. Close your DAW before installing." },
+          { "cream: NEXT" } },
+        { "options", toOptions, optionsColumn, { "cream: BACK", "cream: INSTALL" }, { ink::gold, ink::gold, ink::well } },
+        { "options with nothing ticked", untickAll, optionsColumn, { "cream: BACK", "cream@0.35: INSTALL" },
+          { ink::well, ink::well, ink::well } },
+        { "installing", installing, { "cream: Installing...", "cream: " + installedLog }, { "cream@0.35: FINISH" } },
+        { "complete", finished,
+          { "cream: Installation complete", "cream: " + installedLog,
+            "dim: Open your DAW and rescan plug-ins if Torvel does not appear." },
+          { "cream: FINISH" } },
+        { "failed", finishedWithABrokenBundle,
+          { "cream: Installation failed",
+            "bad: " + tickMark + " VST3 -> " + vst3 + " " + crossMark + " Audio Unit -> " + au },
+          { "cream: QUIT" } },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.state);
+        holding = true;
+        installed ("Library").deleteRecursively();
+        InstallerComponent wizard (payload);
+
+        if (row.reach)
+            row.reach (wizard);
+
+        const auto reading = read (wizard);
+        EXPECT_EQ (reading.column, row.column);
+        EXPECT_EQ (reading.buttons, row.buttons);
+        EXPECT_EQ (reading.panel, std::vector<juce::String> { "cream: VERSION 1.2.0" });
+
+        if (! row.marks.empty())
+            EXPECT_EQ (tickMarks (wizard), row.marks);
+
+        holding = false;
+    }
 }
 
 } // namespace

@@ -1,6 +1,13 @@
 // What the window tests need from the X server beyond xdotool:
 //   quillon_x11_window pixel WINDOW X Y   prints the colour at (X, Y) inside
 //                                         the window as RRGGBB
+//   quillon_x11_window region WINDOW X Y W H
+//                                         prints how many colours the region
+//                                         inside the window holds and its
+//                                         brightest channel value (0 to 255):
+//                                         many colours for a picture, one for
+//                                         a plain fill, a bright value where
+//                                         text is drawn on the dark page
 //   quillon_x11_window hold               creates the close protocol's atoms and
 //                                         stays connected until its standard
 //                                         input ends, as a window manager does
@@ -16,9 +23,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -35,17 +44,42 @@ namespace
         XDestroyImage (image);
         return 0;
     }
+
+    int printRegion (Display* display, Window window, int x, int y, int width, int height)
+    {
+        XImage* image = XGetImage (display, window, x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+            return 1;
+
+        std::set<unsigned long> colours;
+        unsigned long brightest = 0;
+
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+            {
+                const auto value = XGetPixel (image, column, row);
+                colours.insert (value & 0xffffff);
+                brightest = std::max ({ brightest, (value & image->red_mask) >> 16, (value & image->green_mask) >> 8,
+                                        value & image->blue_mask });
+            }
+
+        std::printf ("%zu %lu\n", colours.size(), brightest);
+        XDestroyImage (image);
+        return 0;
+    }
 }
 
 int main (int argc, char** argv)
 {
     const auto isPixel = argc == 5 && std::strcmp (argv[1], "pixel") == 0;
+    const auto isRegion = argc == 7 && std::strcmp (argv[1], "region") == 0;
     const auto isClose = argc == 3 && std::strcmp (argv[1], "close") == 0;
     const auto isHold = argc == 2 && std::strcmp (argv[1], "hold") == 0;
 
-    if (! isPixel && ! isClose && ! isHold)
+    if (! isPixel && ! isRegion && ! isClose && ! isHold)
     {
-        std::fprintf (stderr, "usage: quillon_x11_window pixel WINDOW X Y | close WINDOW | hold\n");
+        std::fprintf (stderr, "usage: quillon_x11_window pixel WINDOW X Y | region WINDOW X Y W H | close WINDOW | hold\n");
         return 2;
     }
 
@@ -69,8 +103,10 @@ int main (int argc, char** argv)
     }
 
     const auto window = (Window) std::strtoul (argv[2], nullptr, 0);
-    const auto result = isPixel ? printPixel (display, window, std::atoi (argv[3]), std::atoi (argv[4]))
-                                : (sendCloseRequest (display, window) ? 0 : 1);
+    const auto result = isPixel    ? printPixel (display, window, std::atoi (argv[3]), std::atoi (argv[4]))
+                      : isRegion ? printRegion (display, window, std::atoi (argv[3]), std::atoi (argv[4]),
+                                                std::atoi (argv[5]), std::atoi (argv[6]))
+                                 : (sendCloseRequest (display, window) ? 0 : 1);
     XCloseDisplay (display);
     return result;
 }

@@ -2,7 +2,8 @@
 unchanged with Torvel's payload appended, assembled to the same bytes from the
 same inputs, verified and installed from the command line, installed twice,
 and installed onto a disk that runs out part-way.
-Usage: test_release_installer.py RELEASE_INSTALLER PAYLOAD_ZIP ASSEMBLER INSTALLER PROGRAM HELPER EXTENSION"""
+Usage: test_release_installer.py RELEASE_INSTALLER PAYLOAD_ZIP ASSEMBLER INSTALLER PROGRAM HELPER FACEPLATE
+    EXTENSION"""
 import hashlib
 import json
 import os
@@ -26,7 +27,7 @@ NO_DISPLAY = ":none"
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from time_scale import scaled  # noqa: E402
 
-RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = EXTENSION = None
+RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = FACEPLATE = EXTENSION = None
 EXTENSION_NAME = "libtorvel-webview-events.so"
 MAGIC = b"VEKPAYv1"
 BUNDLE = "Payload/Standalone/TORVEL.app/"
@@ -38,10 +39,12 @@ def read(path):
         return f.read()
 
 
-def assemble(out_folder, installer=None, program=None, helper=None, extension=None, code="Trvl", bundle="TORVEL.app", **run):
-    installer, program, helper, extension = installer or INSTALLER, program or PROGRAM, helper or HELPER, extension or EXTENSION
+def assemble(out_folder, installer=None, program=None, helper=None, faceplate=None, extension=None, code="Trvl",
+             bundle="TORVEL.app", **run):
+    installer, program, helper, faceplate = installer or INSTALLER, program or PROGRAM, helper or HELPER, faceplate or FACEPLATE
+    extension = extension or EXTENSION
     command = [sys.executable, ASSEMBLER, "--installer", installer, "--name", "Torvel", "--code", code,
-               "--version", "1.2.0", "--bundle", bundle,
+               "--version", "1.2.0", "--faceplate", faceplate, "--bundle", bundle,
                "--payload-out", os.path.join(out_folder, "payload.zip"),
                "--out", os.path.join(out_folder, "Quillon Installer"), program, helper, extension]
     return subprocess.run(command, capture_output=True, text=True, timeout=scaled(120), **run)
@@ -65,12 +68,13 @@ class ReleaseLayout(unittest.TestCase):
         self.assertEqual(release, carrier + payload + struct.pack("<q", len(payload)) + MAGIC)
         self.assertTrue(os.stat(RELEASE).st_mode & 0o111)
 
-    def test_payload_holds_the_product_and_one_standalone_bundle_with_execute_bits(self):
+    def test_payload_holds_the_product_its_picture_and_one_standalone_bundle_with_execute_bits(self):
         with zipfile.ZipFile(PAYLOAD) as archive:
-            self.assertEqual(archive.namelist(), ["product.json", "Payload/", "Payload/Standalone/", BUNDLE,
+            self.assertEqual(archive.namelist(), ["product.json", "faceplate.jpg", "Payload/", "Payload/Standalone/", BUNDLE,
                                                   BUNDLE + "TORVEL", BUNDLE + EXTENSION_NAME, BUNDLE + "torvel-webview-helper"])
             self.assertEqual(json.loads(archive.read("product.json")),
                              {"name": "Torvel", "code": "Trvl", "version": "1.2.0"})
+            self.assertEqual(archive.read("faceplate.jpg"), read(FACEPLATE))
             self.assertEqual(archive.read(BUNDLE + "TORVEL"), read(PROGRAM))
             self.assertEqual(archive.read(BUNDLE + "torvel-webview-helper"), read(HELPER))
             self.assertEqual(archive.read(BUNDLE + EXTENSION_NAME), read(EXTENSION))
@@ -82,6 +86,7 @@ class ReleaseLayout(unittest.TestCase):
         fixed_time = "80-Jan-01 00:00"
         self.assertEqual(modes, {
             "product.json": ("-rw-r--r--", fixed_time),
+            "faceplate.jpg": ("-rw-r--r--", fixed_time),
             "Payload/": ("drwxr-xr-x", fixed_time),
             "Payload/Standalone/": ("drwxr-xr-x", fixed_time),
             BUNDLE: ("drwxr-xr-x", fixed_time),
@@ -96,7 +101,7 @@ class ReleaseLayout(unittest.TestCase):
             os.makedirs(inputs)
             copies = []
             for source, mode, stamp in [(INSTALLER, 0o700, 1_700_000_000), (PROGRAM, 0o750, time.time()),
-                                        (HELPER, 0o711, 86_400), (EXTENSION, 0o700, 0)]:
+                                        (HELPER, 0o711, 86_400), (FACEPLATE, 0o600, 1), (EXTENSION, 0o700, 0)]:
                 copy = os.path.join(inputs, os.path.basename(source))
                 shutil.copyfile(source, copy)
                 os.chmod(copy, mode)
@@ -119,6 +124,7 @@ class ReleaseLayout(unittest.TestCase):
                 ("code of three characters", {"code": "Trv"}, "exactly 4 characters"),
                 ("bundle that is no .app", {"bundle": "TORVEL"}, "not a standalone bundle name"),
                 ("missing bundle file", {"program": missing}, "not a regular file"),
+                ("picture that is no picture", {"faceplate": ASSEMBLER}, "not a JPEG, PNG or GIF picture"),
                 ("missing installer", {"installer": missing}, "no installer program"),
             ]:
                 with self.subTest(name):
@@ -164,7 +170,7 @@ class ReleaseInstall(unittest.TestCase):
         size = os.path.getsize(PROGRAM) + os.path.getsize(HELPER) + os.path.getsize(EXTENSION)
         out, code = self.run_release("--verify-payload")
         self.assertEqual(out, "payload: archive\n"
-                              "product: Torvel (Trvl) version 1.2.0, faceplate no\n"
+                              "product: Torvel (Trvl) version 1.2.0, faceplate yes\n"
                               f"ok Standalone app: TORVEL.app, 3 files, {size} bytes -> "
                               f"{os.path.join(self.home, APPS, 'TORVEL.app')}\n")
         self.assertEqual(code, 0)
@@ -205,6 +211,6 @@ class ReleaseInstall(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    RELEASE, PAYLOAD, ASSEMBLER, INSTALLER, PROGRAM, HELPER, EXTENSION = map(os.path.abspath, sys.argv[1:8])
-    del sys.argv[1:8]
+    RELEASE, PAYLOAD, ASSEMBLER, INSTALLER, PROGRAM, HELPER, FACEPLATE, EXTENSION = map(os.path.abspath, sys.argv[1:9])
+    del sys.argv[1:9]
     unittest.main(verbosity=2)

@@ -1,8 +1,11 @@
 """The wizard driven for real in its window on a virtual display: clicks at the
 buttons and rows install the ticked bundles into a temporary home folder, a
-broken bundle ends in the failed state with the others installed, and closing
-the window during an installation ends the program only once the worker is
-done. Usage: test_wizard_window.py <installer> <quillon_x11_window tool>"""
+broken bundle ends in the failed state with the others installed, closing the
+window during an installation ends the program only once the worker is done,
+and every log line stays inside the text column under a long home folder.
+ReleaseWizard: the release installer as a user meets it, from its faceplate to
+the TORVEL it installed opening its window.
+Usage: test_wizard_window.py INSTALLER X11_TOOL RELEASE SHOWS_PAGE SCREENSHOT_TOOL [unittest arguments]"""
 import os
 import shutil
 import subprocess
@@ -20,7 +23,7 @@ sys.path.insert(0, SUPPORT)
 
 from time_scale import scaled  # noqa: E402
 
-INSTALLER = TOOL = None
+INSTALLER = TOOL = RELEASE = SHOWS_PAGE = SCREENSHOT_TOOL = None
 VST3 = "Library/Audio/Plug-Ins/VST3"
 AU = "Library/Audio/Plug-Ins/Components"
 APPS = "Applications"
@@ -38,11 +41,26 @@ def step_circle(index):
     return (420 + 128 * index, 103)
 
 
+def tick_box_inside(index):
+    """Inside the row's check box, clear of its gold outline: only a tick is bright there."""
+    return (431, 250 + 48 * index, 12, 12)
+
+
 PROGRESS = (680, 199)
 RED, BAD = "d8241a", "ff5a4a"
+# The text column runs from x 416 to 944; below the progress bar and above the
+# buttons the log and the hint are its only bright ink.
+LOG_ROWS = (210, 310)
+LEFT_OF_COLUMN, RIGHT_OF_COLUMN = (382, 34), (944, 36)
+# Text on the page is far brighter than the dark backdrop, its lines and edges.
+INK = 0x70
+# Where the left panel shows the faceplate, fitted and centred (the panel's
+# darkened right edge left out).
+FACEPLATE_AREA = (40, 210, 250, 180)
 
 
-class WizardWindow(unittest.TestCase):
+class WindowDriver(unittest.TestCase):
+    """Starts the installer with a temporary home folder and drives its window."""
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="quillon-wizard-")
         self.home = os.path.join(self.tmp, "home")
@@ -60,8 +78,10 @@ class WizardWindow(unittest.TestCase):
         payload = os.path.join(self.tmp, "payload.zip")
         with open(payload, "wb") as f:
             f.write(entries if isinstance(entries, bytes) else zip_bytes(entries))
-        self.program = subprocess.Popen([INSTALLER, "--payload-file", payload],
-                                        env=dict(os.environ, HOME=self.home))
+        self.start_program([INSTALLER, "--payload-file", payload])
+
+    def start_program(self, command):
+        self.program = subprocess.Popen(command, env=dict(os.environ, HOME=self.home))
         self.window = self.wait_for(self.find_window, "the wizard's window")
         self.wait_for_colour(step_circle(0), RED)
 
@@ -84,6 +104,16 @@ class WizardWindow(unittest.TestCase):
         result = subprocess.run([TOOL, "pixel", self.window, str(point[0]), str(point[1])],
                                 capture_output=True, text=True)
         return result.stdout.strip()
+
+    def region(self, x, y, width, height):
+        """(how many colours, brightest channel value) of a region of the window."""
+        result = subprocess.run([TOOL, "region", self.window, str(x), str(y), str(width), str(height)],
+                                capture_output=True, text=True, check=True)
+        colours, brightest = result.stdout.split()
+        return int(colours), int(brightest)
+
+    def ticked(self, index):
+        return self.region(*tick_box_inside(index))[1] > 0x90
 
     def wait_for_colour(self, point, colour):
         self.wait_for(lambda: self.pixel(point) == colour, f"#{colour} at {point} (last #{self.pixel(point)})")
@@ -120,7 +150,8 @@ class WizardWindow(unittest.TestCase):
         with open(path, "rb") as f:
             self.assertEqual(f.read(), content, path)
 
-    # -- cases -------------------------------------------------------------
+
+class WizardWindow(WindowDriver):
     def test_ticked_bundles_are_installed_and_finish_quits(self):
         bundles = good_bundles()
         self.start(product_entries() + bundles)
@@ -172,15 +203,62 @@ class WizardWindow(unittest.TestCase):
         self.assertEqual([os.path.getsize(os.path.join(vst3, "Contents", f"part{i}.bin")) for i in range(2)], [size] * 2)
         self.assertEqual(sorted(os.listdir(os.path.join(self.home, AU))), ["Torvel.component"])
 
+    def test_a_plug_in_and_a_standalone_start_with_only_the_plug_in_ticked(self):
+        bundles = [entry for entry in good_bundles() if "/AU/" not in entry[1]]
+        self.start(product_entries() + bundles)
+        self.click(NEXT)
+        self.wait_for_colour(step_circle(1), RED)
+        self.assertEqual([self.ticked(0), self.ticked(1)], [True, False])
+
+    def test_every_log_line_stays_inside_the_text_column_under_a_long_home_folder(self):
+        self.home = os.path.join(self.tmp, "h" * 200)
+        os.makedirs(self.home)
+        self.start(product_entries() + good_bundles())
+        self.click(NEXT)
+        self.wait_for_colour(step_circle(1), RED)
+        self.click(NEXT)
+
+        # The first log line is drawn right across the column once its bundle is in.
+        top, height = LOG_ROWS
+        self.wait_for(lambda: self.region(900, top, 44, height)[1] > INK, "a log line across the column")
+        self.wait_for(lambda: os.path.isdir(self.installed(AU, "Torvel.component")), "the last bundle")
+        for _ in range(10):   # while the last line and the finished page come up
+            for x, width in (LEFT_OF_COLUMN, RIGHT_OF_COLUMN):
+                self.assertLess(self.region(x, top, width, height)[1], INK, f"ink beside the column at x {x}")
+            time.sleep(0.1)
+        self.assertEqual(self.finish(), 0)
+
+
+class ReleaseWizard(WindowDriver):
+    def test_the_release_installs_torvel_as_a_user_meets_it(self):
+        self.start_program([RELEASE])
+        colours, _ = self.region(*FACEPLATE_AREA)
+        self.assertGreater(colours, 200, "the left panel shows no faceplate")
+
+        self.click(NEXT)
+        self.wait_for_colour(step_circle(1), RED)
+        self.assertTrue(self.ticked(0), "the standalone application is not ticked")
+        self.click(NEXT)            # INSTALL, enabled without touching the row
+        self.wait_for_colour(step_circle(2), RED)
+        self.wait_for_colour(PROGRESS, RED)
+        self.assertEqual(self.finish(), 0)
+
+        app = self.installed(APPS, "TORVEL.app")
+        self.assertEqual(sorted(os.listdir(app)), ["TORVEL", "torvel-webview-helper"])
+        shown = subprocess.run([SHOWS_PAGE, os.path.join(app, "TORVEL"), SCREENSHOT_TOOL,
+                                os.path.join(self.tmp, "installed-torvel.png")],
+                               capture_output=True, text=True, timeout=scaled(240))
+        self.assertEqual(shown.returncode, 0, shown.stdout + shown.stderr)
+
 
 def main():
-    global INSTALLER, TOOL
+    global INSTALLER, TOOL, RELEASE, SHOWS_PAGE, SCREENSHOT_TOOL
     if sys.argv[1] != "--on-display":
         runner = os.path.join(SUPPORT, "under_xvfb.sh")
         os.execv(runner, [runner, "--screen", "1600x1000x24",
                           sys.executable, os.path.abspath(__file__), "--on-display", *sys.argv[1:]])
-    INSTALLER, TOOL = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
-    del sys.argv[1:4]
+    INSTALLER, TOOL, RELEASE, SHOWS_PAGE, SCREENSHOT_TOOL = map(os.path.abspath, sys.argv[2:7])
+    del sys.argv[1:7]
     # The display has no window manager: this stands in for its part of closing.
     manager = subprocess.Popen([TOOL, "hold"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     assert manager.stdout.readline() == "ready\n"

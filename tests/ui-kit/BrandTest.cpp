@@ -2,6 +2,8 @@
 #include "artwork/BrandArtwork.h"
 #include "brand/VEKBrand.h"
 
+#include "../support/SamePixels.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -42,19 +44,7 @@ juce::Image throughPng (const juce::Image& picture)
     return decode (png.getData(), png.getDataSize());
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
-            return false;
-
-    return true;
-}
+using torvel::testing::samePixels;
 
 TEST (BrandPictures, LookupByNameGivesTheTablesPictures)
 {

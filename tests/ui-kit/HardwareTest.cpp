@@ -1,5 +1,7 @@
 #include "Hardware.h"
 
+#include "../support/SamePixels.h"
+
 #include <gtest/gtest.h>
 
 namespace vek::ui
@@ -7,18 +9,7 @@ namespace vek::ui
 namespace
 {
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
+using torvel::testing::samePixels;
 
 float rowBrightness (const juce::Image& image, int y)
 {

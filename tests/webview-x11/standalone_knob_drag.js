@@ -6,121 +6,23 @@
 // is closed by its close button.
 //   node standalone_knob_drag.js APP SCREENSHOT_TOOL OUTPUT_FOLDER   (on an X display)
 const assert = require ("node:assert/strict");
-const fs = require ("fs");
-const os = require ("os");
 const path = require ("path");
-const { spawn, execFileSync } = require ("child_process");
-const { readPng } = require ("../page/harness/png-pixels.js");
+// Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const { until, timeScale } = require ("../page/harness/until.js");
+const { xdotool, sleep, savedStateXml, onScreen, screenshots, changedPixels, faceplateShown,
+        playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
-const sleep = (ms) => new Promise ((resolve) => setTimeout (resolve, ms));
-// Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
-const xdotool = (...args) => execFileSync ("xdotool", args.map (String), { encoding: "utf8" }).trim();
+const shots = screenshots (screenshotTool, outputDir);
 
-// The middle of the heat knob's copper cap, and its scale, in plate pixels.
-const heatCap = { x: 162, y: 536, width: 110, height: 110 };
+// The heat knob's scale, in plate pixels.
 const heatScale = { x: 61, y: 422, width: 316, height: 336 };
 
-// The framework's MemoryBlock text: the byte count, ".", then six bits a character, lowest first.
-function fromFrameworkBase64 (text)
-{
-    const alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    const dot = text.indexOf (".");
-    const bytes = Buffer.alloc (Number (text.slice (0, dot)));
-    const chars = text.slice (dot + 1);
-
-    for (let i = 0; i < chars.length; ++i)
-    {
-        const value = alphabet.indexOf (chars[i]);
-
-        for (let b = 0; b < 6; ++b)
-        {
-            const bit = i * 6 + b;
-
-            if ((value >> b) & 1 && (bit >> 3) < bytes.length)
-                bytes[bit >> 3] |= 1 << (bit & 7);
-        }
-    }
-
-    return bytes;
-}
-
-// The saved plug-in state's heat: the settings file's filterState holds the binary XML (an
-// 8-byte header, then the text).
 function savedHeat (home)
 {
-    const settings = fs.readFileSync (path.join (home, ".config", "TORVEL.settings"), "utf8");
-    const state = /name="filterState" val="([^"]+)"/.exec (settings);
-    assert.ok (state, "the program saved its state:\n" + settings);
-    const xml = fromFrameworkBase64 (state[1]).subarray (8).toString ("utf8");
-    const heat = /<PARAM id="heat" value="([^"]+)"/.exec (xml);
+    const heat = /<PARAM id="heat" value="([^"]+)"/.exec (savedStateXml (home));
     assert.ok (heat, "heat in the saved state");
     return Number (heat[1]);
-}
-
-// The web view's window: the helper's plug, at its place on the screen.
-function webViewBox ()
-{
-    const tree = execFileSync ("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
-
-    for (const line of tree.split ("\n"))
-    {
-        const m = /"torvel-webview-helper": \(.*\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)/.exec (line);
-
-        if (m && Number (m[1]) > 100)
-            return { width: Number (m[1]), height: Number (m[2]), x: Number (m[3]), y: Number (m[4]) };
-    }
-
-    return null;
-}
-
-// A plate box on the screen: the page shows the plate at the web view's width, centred.
-function onScreen (view, box)
-{
-    const scale = Math.min (view.width / 1586, view.height / 992);
-    const left = view.x + (view.width - 1586 * scale) / 2, top = view.y + (view.height - 992 * scale) / 2;
-    return { x: Math.round (left + box.x * scale), y: Math.round (top + box.y * scale),
-             width: Math.round (box.width * scale), height: Math.round (box.height * scale) };
-}
-
-// Writes the screen to a PNG in the output folder; false when there is no screenshot. (The tool
-// also judges a region against a plain colour: its verdict is not needed here.)
-function screenshot (name, box)
-{
-    try
-    {
-        execFileSync (screenshotTool, [name, "000000", box.x, box.y, box.width, box.height].map (String), { cwd: outputDir, stdio: "pipe" });
-        return true;
-    }
-    catch (error)
-    {
-        return error.status === 1;
-    }
-}
-
-function distinctColours (file, box)
-{
-    const picture = readPng (path.join (outputDir, file));
-    const colours = new Set();
-
-    for (let y = box.y; y < box.y + box.height; y += 2)
-        for (let x = box.x; x < box.x + box.width; x += 2)
-            colours.add (picture.at (x, y).join (","));
-
-    return colours.size;
-}
-
-function changedPixels (a, b, box)
-{
-    let changed = 0;
-
-    for (let y = box.y; y < box.y + box.height; ++y)
-        for (let x = box.x; x < box.x + box.width; ++x)
-            if (a.at (x, y).some ((v, i) => v !== b.at (x, y)[i]))
-                ++changed;
-
-    return changed;
 }
 
 // Takes screenshots into `name` until two in a row agree inside `box` (the faceplate has come
@@ -132,10 +34,10 @@ async function restingShot (name, cap, box, seconds, also = () => true)
     let previous = null;
     const rested = await until ("rest", () =>
     {
-        if (! screenshot (name, cap))
+        if (! shots.take (name, cap))
             return false;
 
-        const picture = readPng (path.join (outputDir, name));
+        const picture = shots.picture (name);
         const still = previous !== null && changedPixels (previous, picture, box) === 0;
         previous = picture;
         return still && also (picture);
@@ -144,93 +46,54 @@ async function restingShot (name, cap, box, seconds, also = () => true)
     return { rested, picture: previous };
 }
 
-async function main ()
+// Resolves to the number of the heat knob's pixels the drag redrew.
+async function dragHeat (program)
 {
-    fs.mkdirSync (outputDir, { recursive: true });
-    const home = fs.mkdtempSync (path.join (os.tmpdir(), "torvel-knob-drag-home-"));
-    const log = fs.openSync (path.join (outputDir, "program.log"), "w");
-    const program = spawn (app, [], { env: Object.assign ({}, process.env, { HOME: home, XDG_CONFIG_HOME: "" }), stdio: ["ignore", log, log] });
-    const exited = new Promise ((resolve) => program.on ("exit", (code) => resolve (code)));
+    const cap = await faceplateShown (program, shots, "knob-drag-before.png");
+    const view = program.view;
+    const scale = onScreen (view, heatScale);
+    // Whatever still moves after the start (a power-on sweep, slow on a loaded machine) is
+    // given a while to come to rest; the check compares with this picture either way.
+    const before = await restingShot ("knob-drag-before.png", cap, scale, 60);
 
-    try
+    if (! before.rested)
+        console.log ("the heat knob did not come to rest within " + 60 * timeScale + " s before the drag (going on)");
+
+    const x = cap.x + Math.round (cap.width / 2), y = cap.y + Math.round (cap.height / 2);
+    xdotool ("mousemove", x, y);
+    xdotool ("mousedown", 1);
+
+    // Paced like a hand. A program that falls behind the pointer (a loaded machine) gets
+    // several moves at once and the engine merges them, which could skip the top and keep
+    // the overshoot: so the pointer holds still at the top, and before the release, until the
+    // knob stands still on the screen.
+    const moveThrough = async (rises) =>
     {
-        const window = await until ("no TORVEL window appeared",
-                                    () => { try { return xdotool ("search", "--onlyvisible", "--name", "^TORVEL$").split ("\n")[0]; } catch (e) { return null; } }, 30);
-        // Drawn: the heat cap shows a picture, not one plain colour (the web view's own ground,
-        // the editor's or the plate canvas's before its first frame). The web view is looked for
-        // afresh each time: the window may still move while the program starts.
-        let view = null, cap = null;
-        const drawn = () =>
+        for (const dy of rises)
         {
-            view = webViewBox();
-            cap = view && onScreen (view, heatCap);
-            return cap !== null && screenshot ("knob-drag-before.png", cap) && distinctColours ("knob-drag-before.png", cap) >= 40;
-        };
+            xdotool ("mousemove", x, y - dy);
+            await sleep (30);
+        }
 
-        await until ("the faceplate never drew", drawn, 120).catch ((error) =>
-        {
-            throw new Error (error.message + "; the heat cap looked for at " + JSON.stringify (cap) + ", the web view at " + JSON.stringify (view));
-        });
-        const scale = onScreen (view, heatScale);
-        // Whatever still moves after the start (a power-on sweep, slow on a loaded machine) is
-        // given a while to come to rest; the check compares with this picture either way.
-        const before = await restingShot ("knob-drag-before.png", cap, scale, 60);
+        await restingShot ("knob-drag-held.png", cap, scale, 30);
+    };
 
-        if (! before.rested)
-            console.log ("the heat knob did not come to rest within " + 60 * timeScale + " s before the drag (going on)");
-
-        const x = cap.x + Math.round (cap.width / 2), y = cap.y + Math.round (cap.height / 2);
-        xdotool ("mousemove", x, y);
-        xdotool ("mousedown", 1);
-
-        // Paced like a hand. A program that falls behind the pointer (a loaded machine) gets
-        // several moves at once and the engine merges them, which could skip the top and keep
-        // the overshoot: so the pointer holds still at the top, and before the release, until the
-        // knob stands still on the screen.
-        const moveThrough = async (rises) =>
-        {
-            for (const dy of rises)
-            {
-                xdotool ("mousemove", x, y - dy);
-                await sleep (30);
-            }
-
-            await restingShot ("knob-drag-held.png", cap, scale, 30);
-        };
-
-        await moveThrough ([20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300]);
-        await moveThrough ([280, 260]);
-        xdotool ("mouseup", 1);
-        xdotool ("mousemove", view.x + 5, view.y + 5);
-        // The faceplate redraws in its own time: until the knob has changed and come to rest.
-        let changed = 0;
-        await restingShot ("knob-drag-after.png", cap, scale, 30, (picture) => (changed = changedPixels (before.picture, picture, scale)) > 2000);
-        assert.ok (changed > 2000, "the heat knob redrew: " + changed + " pixels changed");
-
-        // The window's own close button, drawn by the framework at the right of its title bar.
-        const frame = Object.fromEntries (xdotool ("getwindowgeometry", "--shell", window).split ("\n").map ((l) => l.split ("=")));
-        xdotool ("mousemove", Number (frame.X) + Number (frame.WIDTH) - 22, Number (frame.Y) + 13);
-        await sleep (200);
-        xdotool ("click", 1);
-        // The time limit's timer must not keep this script alive once the program has quit.
-        const limit = new Promise ((resolve) => setTimeout (resolve, 60000 * timeScale, "still running after " + 60 * timeScale + " s").unref());
-        const code = await Promise.race ([exited, limit]);
-        assert.equal (code, 0, "the program quit after its window was closed");
-        assert.equal (savedHeat (home), 75, "the processor's heat after the drag");
-        console.log ("heat 75 saved, " + changed + " pixels of the heat knob redrawn");
-    }
-    finally
-    {
-        if (program.exitCode === null)
-            program.kill ("SIGKILL");
-
-
-        fs.rmSync (home, { recursive: true, force: true });
-    }
+    await moveThrough ([20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280, 300]);
+    await moveThrough ([280, 260]);
+    xdotool ("mouseup", 1);
+    xdotool ("mousemove", view.x + 5, view.y + 5);
+    // The faceplate redraws in its own time: until the knob has changed and come to rest.
+    let changed = 0;
+    await restingShot ("knob-drag-after.png", cap, scale, 30, (picture) => (changed = changedPixels (before.picture, picture, scale)) > 2000);
+    assert.ok (changed > 2000, "the heat knob redrew: " + changed + " pixels changed");
+    return changed;
 }
 
-main().catch ((error) =>
-{
-    console.error (error);
-    process.exit (1);
+playStandalone (app, outputDir, "knob-drag", {
+    play: dragHeat,
+    check: (home, changed) =>
+    {
+        assert.equal (savedHeat (home), 75, "the processor's heat after the drag");
+        return "heat 75 saved, " + changed + " pixels of the heat knob redrawn";
+    }
 });

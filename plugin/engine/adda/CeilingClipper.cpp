@@ -1,7 +1,7 @@
 #include "CeilingClipper.h"
 
+#include "CeilingClipperPair.h"
 #include "dsp/Ramps.h"
-#include "lanes/PairCeilingClipper.h"
 
 #include <cmath>
 

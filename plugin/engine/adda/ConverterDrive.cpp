@@ -1,7 +1,7 @@
 #include "ConverterDrive.h"
 
+#include "ConverterDrivePair.h"
 #include "dsp/Ramps.h"
-#include "lanes/PairConverterDrive.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KernelChoice.h"
-#include "lanes/Pair.h"
+#include "simd/KernelChoice.h"
+#include "simd/Pair.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "SlamCompressor.h"
 
-#include "lanes/PairSlamChannel.h"
-#include "lanes/PairSlamOpto.h"
+#include "SlamChannelPair.h"
+#include "SlamOptoPair.h"
 
 #include <algorithm>
 #include <cmath>

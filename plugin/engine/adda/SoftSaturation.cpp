@@ -1,8 +1,8 @@
 #include "SoftSaturation.h"
 
+#include "SoftSaturationPair.h"
 #include "dsp/Ramps.h"
-#include "lanes/PairCurves.h"
-#include "lanes/PairSoftSaturation.h"
+#include "simd/PairMaths.h"
 
 #include <cmath>
 

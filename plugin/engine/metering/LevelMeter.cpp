@@ -1,5 +1,5 @@
 #include "LevelMeter.h"
-#include "lanes/PairFilters.h"
+#include "simd/PairFilters.h"
 
 #include <algorithm>
 #include <cmath>

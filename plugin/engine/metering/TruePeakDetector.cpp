@@ -1,6 +1,6 @@
 #include "TruePeakDetector.h"
 
-#include "BesselI0.h"
+#include "dsp/BesselI0.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KernelChoice.h"
+#include "simd/KernelChoice.h"
 
 namespace torvel::truepeak
 {

@@ -1,6 +1,6 @@
 #include "FirDesign.h"
 
-#include "BesselI0.h"
+#include "dsp/BesselI0.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "HalfbandKernel.h"
 
-#include "ProcessorFeatures.h"
+#include "simd/ProcessorFeatures.h"
 
 namespace torvel::halfband
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ColourStage.h"
-#include "lanes/PairFilters.h"
+#include "simd/PairFilters.h"
 
 #include <algorithm>
 

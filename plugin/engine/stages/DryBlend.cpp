@@ -1,5 +1,5 @@
 #include "DryBlend.h"
-#include "lanes/PairFilters.h"
+#include "simd/PairFilters.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "DryPathAllpass.h"
-#include "lanes/PairFilters.h"
+#include "simd/PairFilters.h"
 
 namespace torvel
 {

@@ -7,7 +7,7 @@
 #include "PreampKernels.h"
 #include "ColourStagePairs.h"
 #include "PreampPair.h"
-#include "lanes/QuadCore.h"
+#include "CoreModelQuad.h"
 
 namespace torvel::lanes
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KernelChoice.h"
+#include "simd/KernelChoice.h"
 #include "PreampStage.h"
 
 namespace torvel::lanes

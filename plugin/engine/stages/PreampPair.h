@@ -1,10 +1,12 @@
 #pragma once
 
+#include "AntialiasedCorePair.h"
+#include "BiasedTanhPair.h"
+#include "ClipCurvePair.h"
+#include "CoreModelPair.h"
 #include "PreampStage.h"
-#include "lanes/PairAntialiasedCore.h"
-#include "lanes/PairCore.h"
-#include "lanes/PairCurves.h"
-#include "lanes/PairFilters.h"
+#include "simd/PairFilters.h"
+#include "simd/PairMaths.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // vectorised ones the engine runs, and silent on exact silence.
 
 #include "adda/ConverterDrive.h"
-#include "lanes/PairConverterDrive.h"
+#include "adda/ConverterDrivePair.h"
 #include "../support/LaneByLaneMaths.h"
 #include "../support/TestSignals.h"
 

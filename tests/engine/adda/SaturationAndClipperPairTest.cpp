@@ -6,7 +6,7 @@
 
 #include "adda/CeilingClipper.h"
 #include "adda/SoftSaturation.h"
-#include "lanes/PairSoftSaturation.h"
+#include "adda/SoftSaturationPair.h"
 #include "../support/LaneByLaneMaths.h"
 #include "../support/TestSignals.h"
 

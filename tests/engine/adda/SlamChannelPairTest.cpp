@@ -3,7 +3,7 @@
 // within -120 dB with the vectorised ones the compressor runs.
 
 #include "adda/SlamChannel.h"
-#include "lanes/PairSlamChannel.h"
+#include "adda/SlamChannelPair.h"
 #include "../support/LaneByLaneMaths.h"
 #include "../support/TestSignals.h"
 

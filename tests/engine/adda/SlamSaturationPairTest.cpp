@@ -3,7 +3,7 @@
 // the vectorised ones the compressor runs.
 
 #include "adda/SlamSaturation.h"
-#include "lanes/PairSlamSaturation.h"
+#include "adda/SlamSaturationPair.h"
 #include "../support/LaneByLaneMaths.h"
 #include "../support/TestSignals.h"
 

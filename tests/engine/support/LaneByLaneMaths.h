@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lanes/Pair.h"
+#include "simd/Pair.h"
 
 #include <cmath>
 

@@ -26,6 +26,15 @@ const views = {
     {
         await page.evaluate (() => window.Torvel.action ("presets"));
         await page.click ("[aria-label='Delete the user preset Mine']");
+    },
+    // The editor cannot read its preset file (see the replies below): the save dialog says so, and
+    // from then on the Presets dialog notes the presets kept for this session.
+    "save kept for this session": async (page) =>
+    {
+        await page.evaluate (() => window.Torvel.action ("save"));
+        await page.fill ("#dialog .textfield", "Kept " + Date.now());
+        await page.press ("#dialog .textfield", "Enter");
+        await page.waitForFunction (() => document.querySelector ("#dialog .dialogfoot").textContent === "Done");
     }
 };
 
@@ -60,7 +69,9 @@ async function accessibilityFailures (widths, viewNames)
     const data = { torvelPresets: [JSON.stringify ({ Mine: {}, "A very long user preset name that fills its row": {} })], torvelVersion: ["1.2.0"] };
     const failures = [];
 
-    await withPage ({ initialisationData: data, viewport: { width: widths[0], height: 800 } }, async (session) =>
+    const replies = { torvelPresets: () => ({ error: "unreadable" }) };
+
+    await withPage ({ initialisationData: data, replies, viewport: { width: widths[0], height: 800 } }, async (session) =>
     {
         const { page } = session;
 

@@ -84,17 +84,20 @@ test ("saving checks the name, sends the exact patch and says where the preset w
 
         await page.fill ("#dialog .textfield", marker);
         await page.press ("#dialog .textfield", "Enter");
-        assert.equal ((await dialogState (page)).open, false);
 
+        // The dialog waits for the editor's answer.
         const call = await session.nextInvoke ("torvelPresets");
         const pub = await pageState (page);
         assert.deepEqual (JSON.parse (call.params[0]), { put: { [marker]: { ...record (pub), adda: { adda: 1, adda_drive: 3 } } }, del: [] });
         assert.deepEqual (pub.preset, { kind: "User", name: marker });
         assert.equal (await page.textContent ("#presetsBtn .presetname"), marker);
+        assert.equal ((await dialogState (page)).open, true);
         await session.reply (call.resultId, "{}");
         await page.waitForFunction (() => document.getElementById ("status").textContent === "Preset saved on this device");
+        assert.equal ((await dialogState (page)).open, false);
         assert.equal (await page.locator ("#delBtn").isDisabled(), false);
 
+        // A refusal without a cause: the dialog says so and stays until the user closes it.
         await page.click ("#saveBtn");
         await page.fill ("#dialog .textfield", "__proto__");
         await page.press ("#dialog .textfield", "Enter");
@@ -102,35 +105,131 @@ test ("saving checks the name, sends the exact patch and says where the preset w
         assert.deepEqual (Object.keys (JSON.parse (second.params[0]).put), ["__proto__"]);
         await session.reply (second.resultId, null);
         await page.waitForFunction (() => document.getElementById ("status").textContent === "Preset saved for this session");
+        assert.deepEqual (await dialogState (page), { open: true, title: "Save user preset", status: "Preset saved for this session" });
+        await page.click ("#dialog >> text=\"Done\"");
+        assert.equal ((await dialogState (page)).open, false);
 
-        // An editor that cannot read its preset file says so; the page tells why, once.
-        for (const [name, status] of [["Third", "Preset saved for this session. The preset file could not be read and was left untouched."],
-                                      ["Fourth", "Preset saved for this session"]])
+        await page.click ("#presetsBtn");
+        const users = await page.evaluate (() => [...document.querySelectorAll ("#presetMenu .pick")].slice (4).map ((e) => e.textContent));
+        assert.deepEqual (users, [marker, "__proto__"]);
+        assert.equal (await page.evaluate (() => window.__ran === undefined && document.querySelectorAll ("img").length === 0), true);
+    });
+});
+
+// The page's opening state as a stored record.
+const opening = {
+    v: { input: -2, heat: 46, body: 38, foundation: 42, silk: 35, halo: 28, bond: 26, spread: 55, blend: 85, trim: -1.5 },
+    voice: "Ember", circuits: { Ember: "A", Alloy: "A", Prism: "A" },
+    routes: { body: "Stereo", foundation: "Stereo", silk: "Stereo", halo: "Stereo" }, band: "High mid",
+    gainmatch: true, bypass: false, shelf: true, chain: ["body", "bond", "foundation", "spread", "halo", "silk", "preamp"],
+    off: [], quality: "4×", latency: false, smooth: false, linear: false
+};
+
+// What a sighted user sees of the open dialog: its title, its status or note lines, its buttons,
+// and which control has the focus.
+const dialogSeen = (page) => page.evaluate (() =>
+{
+    const dialog = document.getElementById ("dialog");
+    const visible = (e) => e.getBoundingClientRect().height > 0 && getComputedStyle (e).visibility !== "hidden";
+    return {
+        open: dialog.open,
+        title: dialogTitle.textContent,
+        lines: [...dialog.querySelectorAll (".dialogstatus, .dialognote")].filter (visible).map ((e) => e.textContent).filter ((t) => t),
+        buttons: [...dialog.querySelectorAll (".dialogfoot button")].map ((b) => b.textContent),
+        focus: document.activeElement.textContent
+    };
+});
+
+test ("a save or delete the editor keeps for this session only says so on screen, and the Presets dialog marks those presets", async () =>
+{
+    const unreadable = "The preset file could not be read and was left untouched.";
+    const tooLarge = "The preset file has reached its 1 MB limit and was left untouched.";
+    const writeFailed = "The preset file could not be written and was left as it was.";
+    let reply = { error: "tooLarge" };
+    const replies = { torvelPresets: () => reply };
+    const initialisationData = { torvelPresets: [JSON.stringify ({ Old: opening })], torvelVersion: ["1.2.0"] };
+
+    await withPage ({ reducedMotion: true, replies, initialisationData }, async (session) =>
+    {
+        const { page } = session;
+        await showList (page);
+        // What the live region said after each save or delete.
+        const told = [];
+        const hear = async () =>
+        {
+            await session.settled();
+            await page.waitForFunction (() => document.getElementById ("status").textContent !== "");
+            told.push (await page.textContent ("#status"));
+            await page.evaluate (() => { document.getElementById ("status").textContent = ""; });
+        };
+        const save = async (name) =>
         {
             await page.click ("#saveBtn");
             await page.fill ("#dialog .textfield", name);
             await page.press ("#dialog .textfield", "Enter");
-            await session.reply ((await session.nextInvoke ("torvelPresets")).resultId, { error: "unreadable" });
-            await page.waitForFunction ((text) => document.getElementById ("status").textContent === text, status);
-        }
+            await hear();
+        };
+        const userNote = () => page.evaluate (() =>
+        {
+            window.Torvel.action ("presets");
+            const note = document.querySelector ("#dialog .presetsession");
+            return note && note.previousElementSibling.textContent === "User" && note.getBoundingClientRect().height > 0 ? note.textContent : null;
+        });
 
-        await page.click ("#presetsBtn");
-        const users = await page.evaluate (() => [...document.querySelectorAll ("#presetMenu .pick")].slice (4).map ((e) => e.textContent));
-        assert.deepEqual (users, [marker, "__proto__", "Third", "Fourth"]);
-        assert.equal (await page.evaluate (() => window.__ran === undefined && document.querySelectorAll ("img").length === 0), true);
+        await save ("A");
+        assert.deepEqual (await dialogSeen (page), { open: true, title: "Save user preset", lines: ["Preset saved for this session. " + tooLarge],
+                                                    buttons: ["Done"], focus: "Done" });
+        assert.equal (await page.evaluate (() => document.querySelector ("#dialog .textfield").readOnly), true);
+        await page.click ("#dialog >> text=\"Done\"");
+        assert.equal ((await dialogState (page)).open, false);
+        assert.deepEqual ((await pageState (page)).preset, { kind: "User", name: "A" }, "the session copy is kept");
+        assert.equal (await userNote(), "Not saved on this device: A (the preset file has reached its 1 MB limit).");
+        await page.click ("#dialog >> text=\"Done\"");
+
+        reply = { error: "unreadable" };
+        await save ("B");
+        assert.deepEqual ((await dialogSeen (page)).lines, ["Preset saved for this session. " + unreadable]);
+        await page.keyboard.press ("Enter");
+        assert.equal ((await dialogState (page)).open, false, "Enter on the focused Done closes it");
+        assert.equal (await userNote(), "Not saved on this device: A, B (the preset file could not be read).");
+
+        // A delete from the Presets dialog: its dialog says so, and Done goes back to the list.
+        reply = { error: "writeFailed" };
+        await page.click ("[aria-label='Delete the user preset B']");
+        await page.click ("#dialog >> text=\"Delete\"");
+        await hear();
+        assert.deepEqual (await dialogSeen (page), { open: true, title: "Delete user preset?", lines: ["Preset deleted for this session. " + writeFailed],
+                                                    buttons: ["Done"], focus: "Done" });
+        await page.click ("#dialog >> text=\"Done\"");
+        assert.equal ((await dialogState (page)).title, "Presets");
+        assert.equal (await userNote(), "Not saved on this device: A (the preset file could not be written).");
+        await page.click ("#dialog >> text=\"Done\"");
+
+        // The same cause again: shown again, told without the cause.
+        reply = { error: "unreadable" };
+        await save ("C");
+        assert.deepEqual ((await dialogSeen (page)).lines, ["Preset saved for this session. " + unreadable]);
+        await page.click ("#dialog >> text=\"Done\"");
+        assert.deepEqual (told, ["Preset saved for this session. " + tooLarge, "Preset saved for this session. " + unreadable,
+                                 "Preset deleted for this session. " + writeFailed, "Preset saved for this session"]);
+
+        // The file repaired: the next save stores everything this page kept, and the note goes.
+        reply = "{}";
+        await save ("D");
+        assert.equal ((await dialogState (page)).open, false);
+        assert.equal (told.at (-1), "Preset saved on this device");
+        const patches = session.invokes.filter ((c) => c.name === "torvelPresets").map ((c) => JSON.parse (c.params[0]));
+        assert.deepEqual (Object.keys (patches.at (-1).put), ["A", "C", "D"]);
+        assert.deepEqual (patches.at (-1).del, [], "B was never stored");
+        assert.equal (await userNote(), null);
+        assert.deepEqual (await page.evaluate (() => [...document.querySelectorAll ("#dialog .presetrow .presetpick")].map ((e) => e.textContent)),
+                          ["Old", "A", "C", "D"]);
     });
 });
 
 test ("the Presets dialog: the factory note, groups, and deleting the current user preset from it", async () =>
 {
     // Records as the page writes them, so the patch names only what changed.
-    const opening = {
-        v: { input: -2, heat: 46, body: 38, foundation: 42, silk: 35, halo: 28, bond: 26, spread: 55, blend: 85, trim: -1.5 },
-        voice: "Ember", circuits: { Ember: "A", Alloy: "A", Prism: "A" },
-        routes: { body: "Stereo", foundation: "Stereo", silk: "Stereo", halo: "Stereo" }, band: "High mid",
-        gainmatch: true, bypass: false, shelf: true, chain: ["body", "bond", "foundation", "spread", "halo", "silk", "preamp"],
-        off: [], quality: "4×", latency: false, smooth: false, linear: false
-    };
     const stored = { Mine: { ...opening, v: { ...opening.v, heat: 12 } }, Other: opening };
 
     await withPage ({ reducedMotion: true, initialisationData: { torvelPresets: [JSON.stringify (stored)], torvelVersion: ["1.2.0"] } }, async (session) =>
@@ -174,13 +273,14 @@ test ("the Presets dialog: the factory note, groups, and deleting the current us
 
         await page.click ("[aria-label='Delete the user preset Mine']");
         await page.click ("#dialog >> text=\"Delete\"");
-        assert.equal ((await dialogState (page)).title, "Presets");
         const call = await session.nextInvoke ("torvelPresets");
         assert.deepEqual (JSON.parse (call.params[0]), { put: {}, del: ["Mine"] });
         const pub = await pageState (page);
         assert.deepEqual ([pub.preset, pub.v.heat, pub.dirty], [{ kind: "Factory", name: "Warm Start" }, 13, true]);
+        assert.equal ((await dialogState (page)).title, "Delete user preset?", "waits for the editor's answer");
         await session.reply (call.resultId, JSON.stringify ({ Other: opening }));
         await page.waitForFunction (() => document.getElementById ("status").textContent === "Preset deleted");
+        assert.equal ((await dialogState (page)).title, "Presets");
 
         // Started from the list, a delete dialog closes when done.
         await page.click ("#dialog >> text=\"Done\"");

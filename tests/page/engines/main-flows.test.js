@@ -144,7 +144,7 @@ async function mainFlows (session)
     const saved = await session.nextInvoke ("torvelPresets");
     assert.deepEqual (Object.keys (JSON.parse (saved.params[0]).put), ["Mine"]);
     await session.reply (saved.resultId, "{}");
-    await page.waitForFunction (() => ! document.getElementById ("delBtn").disabled);
+    await page.waitForFunction (() => ! document.getElementById ("dialog").open && ! document.getElementById ("delBtn").disabled);
     await page.click ("#delBtn");
     assert.equal ((await dialog (page)).title, "Delete user preset?");
     await dialogSettled (page);

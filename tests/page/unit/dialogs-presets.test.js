@@ -66,29 +66,103 @@ test ("a saved preset is the page state plus the AD/DA values, last in the list,
 test ("a store that refuses the text leaves the preset for this session", async () =>
 {
     const { model, presets, announced } = makePage ("{}", "refused");
-    assert.equal (await presets.save ("Kept").stored, false);
-    await settle();
+    const saved = presets.save ("Kept");
+    assert.equal (await saved.stored, false);
+    assert.equal (await saved.notice, "Preset saved for this session");
     assert.equal (model.book.users.has ("Kept"), true);
     assert.equal (presets.storeTook(), false);
-    presets.remove ("Kept");
-    await settle();
+    assert.equal (await presets.remove ("Kept").notice, "Preset deleted for this session");
     assert.equal (model.book.users.has ("Kept"), false);
     assert.deepEqual (announced, ["Preset saved for this session", "Preset deleted for this session"]);
 });
 
-test ("a preset file the editor cannot read is told once, and saves and deletes stay in this session", async () =>
+// The sentence each cause adds to what is said and shown when a write lasts for this session only.
+const causes = [
+    ["unreadable", "The preset file could not be read and was left untouched.", "the preset file could not be read"],
+    ["tooLarge", "The preset file has reached its 1 MB limit and was left untouched.", "the preset file has reached its 1 MB limit"],
+    ["writeFailed", "The preset file could not be written and was left as it was.", "the preset file could not be written"]
+];
+
+test ("a write the editor refused is shown every time and told with its cause once; stored writes show nothing", async () =>
 {
-    const { model, presets, announced } = makePage ("{}", "unreadable");
-    assert.equal (await presets.save ("First").stored, false);
-    await presets.save ("Second").stored;
-    presets.remove ("First");
-    await settle();
-    assert.deepEqual ([...model.book.users.keys()], ["Second"]);
-    assert.deepEqual (announced, [
-        "Preset saved for this session. The preset file could not be read and was left untouched.",
-        "Preset saved for this session",
-        "Preset deleted for this session"
-    ]);
+    for (const [cause, sentence] of causes)
+    {
+        const { model, presets, announced } = makePage ("{}", cause);
+        const notices = [await presets.save ("First").notice, await presets.save ("Second").notice,
+                         await presets.remove ("First").notice];
+
+        assert.deepEqual ([...model.book.users.keys()], ["Second"], cause);
+        assert.deepEqual (notices, ["Preset saved for this session. " + sentence, "Preset saved for this session. " + sentence,
+                                    "Preset deleted for this session. " + sentence], cause);
+        assert.deepEqual (announced, ["Preset saved for this session. " + sentence, "Preset saved for this session",
+                                      "Preset deleted for this session"], cause);
+    }
+
+    // Each cause is told once, however they alternate.
+    const outcomes = ["unreadable", "writeFailed", "unreadable", "tooLarge", "writeFailed"];
+    const told = [];
+    const model = core.createPageModel ({ announce: (text) => told.push (text) }, "{}");
+    const presets = core.createUserPresets (model, () => Promise.resolve (outcomes.shift()));
+
+    for (const name of ["A", "B", "C", "D", "E"])
+        await presets.save (name).notice;
+
+    assert.deepEqual (told.map ((text) => text.slice ("Preset saved for this session".length)),
+                      [". " + causes[0][1], ". " + causes[2][1], "", ". " + causes[1][1], ""]);
+
+    const stored = makePage ("{}", "stored");
+    assert.equal (await stored.presets.save ("Mine").notice, null);
+    assert.equal (await stored.presets.remove ("Mine").notice, null);
+    assert.deepEqual (stored.announced, ["Preset saved on this device", "Preset deleted"]);
+    assert.equal (stored.presets.sessionNote(), null);
+});
+
+test ("presets kept for this session carry a note until a write is stored again", async () =>
+{
+    for (const [cause, , reason] of causes)
+    {
+        let outcome = cause;
+        const model = core.createPageModel ({}, JSON.stringify ({ Old: {} }));
+        const presets = core.createUserPresets (model, () => Promise.resolve (outcome));
+
+        assert.equal (presets.sessionNote(), null, cause);
+        await presets.save ("A").notice;
+        await presets.save ("B").notice;
+        assert.equal (presets.sessionNote(), "Not saved on this device: A, B (" + reason + ").", cause);
+
+        await presets.remove ("Old").notice;
+        assert.equal (presets.sessionNote(), "Not saved on this device: " + reason + ".", cause);
+        await presets.remove ("A").notice;
+        assert.equal (presets.sessionNote(), "Not saved on this device: " + reason + ".", cause);
+
+        outcome = "stored";
+        await presets.save ("C").notice;
+        assert.equal (presets.sessionNote(), null, cause);
+    }
+
+    const refused = makePage ("{}", "refused");
+    await refused.presets.save ("A").notice;
+    assert.equal (refused.presets.sessionNote(), "Not saved on this device.");
+});
+
+test ("only the latest answered write says what the store holds, whatever order the answers come in", async () =>
+{
+    // The second write also carried A: what it says holds for A too.
+    const cases = [[["stored", "unreadable"], "Not saved on this device: B (the preset file could not be read)."],
+                   [["unreadable", "stored"], null]];
+
+    for (const [outcomes, note] of cases)
+        for (const order of [[1, 0], [0, 1]])
+        {
+            const answers = [];
+            const model = core.createPageModel ({}, "{}");
+            const presets = core.createUserPresets (model, () => new Promise ((resolve) => answers.push (resolve)));
+            const saves = [presets.save ("A"), presets.save ("B")];
+
+            order.forEach ((i) => answers[i] (outcomes[i]));
+            await Promise.all (saves.map ((save) => save.notice));
+            assert.equal (presets.sessionNote(), note, outcomes + " answered in the order " + order);
+        }
 });
 
 test ("names that are object keys or markup round-trip through the store text as typed", () =>
@@ -112,7 +186,7 @@ test ("deleting the current preset hands the reference to the first factory pres
     model.loadPreset ("User", "A");
     const before = model.getState();
 
-    assert.equal (presets.remove ("A"), true);
+    assert.ok (presets.remove ("A"));
     const after = model.getState();
     assert.deepEqual (after.preset, { kind: "Factory", name: "Warm Start" });
     assert.equal (after.v.heat, 7);

@@ -141,12 +141,14 @@ test ("store text that is no object counts as empty; names the page never showed
     assert.deepEqual (calls, [["torvelPresets", "{\"put\":{},\"del\":[\"Keep\"]}"]]);
 });
 
-test ("set tells whether the editor stored the patch, and when it could not read its file", async () =>
+test ("set tells whether the editor stored the patch, and why it did not", async () =>
 {
     const next = "{\"A\":{}}";
     const replies = [
         ["{\"A\":{}}", "stored"],
         [{ error: "unreadable" }, "unreadable"],
+        [{ error: "tooLarge" }, "tooLarge"],
+        [{ error: "writeFailed" }, "writeFailed"],
         [null, "refused"],
         [undefined, "refused"],
         [{ error: "other" }, "refused"],
@@ -159,4 +161,49 @@ test ("set tells whether the editor stored the patch, and when it could not read
     const offline = native.createPresetStore (native.createCallLayer (undefined).call, false, undefined);
     assert.equal (await offline.set ("quillon.torvel.presets.v1", next), "refused");
     assert.equal (offline.get ("quillon.torvel.presets.v1"), next, "the store keeps working in memory");
+});
+
+test ("what a refused write carried goes again with the next one, until the editor stores it", async () =>
+{
+    const key = "quillon.torvel.presets.v1";
+    const replies = [];
+    const calls = [];
+    const call = (name, text) => { calls.push (JSON.parse (text)); return Promise.resolve (replies.shift()); };
+    const store = native.createPresetStore (call, true, JSON.stringify ({ Old: {}, Gone: {} }));
+
+    replies.push ({ error: "unreadable" }, { error: "writeFailed" }, "{}", "{}");
+    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {} })), "unreadable");
+    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {}, B: {} })), "writeFailed");
+    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {}, B: {}, C: {} })), "stored");
+    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {}, B: {}, C: {}, D: {} })), "stored");
+    assert.deepEqual (calls, [
+        { put: { A: {} }, del: ["Gone"] },
+        { put: { A: {}, B: {} }, del: ["Gone"] },
+        { put: { A: {}, B: {}, C: {} }, del: ["Gone"] },
+        { put: { D: {} }, del: [] }
+    ]);
+
+    // Presets saved and deleted again while the editor refused need nothing stored.
+    replies.push (null);
+    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {}, B: {}, C: {}, D: {}, E: {} })), "refused");
+    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {}, B: {}, C: {}, D: {} })), "stored");
+    assert.equal (calls.length, 5);
+});
+
+test ("a stored reply that overtook a later write's does not move what the editor is known to hold", async () =>
+{
+    const key = "quillon.torvel.presets.v1";
+    const answers = [];
+    const calls = [];
+    const call = (name, text) => { calls.push (JSON.parse (text)); return new Promise ((resolve) => answers.push (resolve)); };
+    const store = native.createPresetStore (call, true, "{}");
+
+    const first = store.set (key, JSON.stringify ({ A: {} }));
+    const second = store.set (key, JSON.stringify ({ A: {}, B: {} }));
+    answers[1] ("{}");
+    answers[0] ("{}");
+    assert.deepEqual ([await first, await second], ["stored", "stored"]);
+
+    store.set (key, JSON.stringify ({ A: {}, B: {}, C: {} }));
+    assert.deepEqual (calls.at (-1), { put: { C: {} }, del: [] });
 });

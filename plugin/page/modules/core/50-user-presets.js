@@ -1,11 +1,29 @@
 // Saving and deleting user presets, writing them to the store, and the reset to the opening
 // setting. Pure: the store comes in as `store(text)`, a promise of the write's outcome: "stored",
-// "unreadable" (the editor could not read its preset file and left it untouched) or "refused".
+// or why the editor left its preset file as it was: "unreadable", "tooLarge", "writeFailed", or
+// "refused" for any other refusal.
 
 const PRESET_STORE_KEY = "quillon.torvel.presets.v1";
 const SAVE_NAME_LIMIT = 50;
 const resetSession = { quality: "4×", linear: false, latency: false, smooth: false, bypass: false };
-const unreadableFileNote = "The preset file could not be read and was left untouched.";
+
+// Why a save or a delete lasts only for this session: the sentence said after it, and the reason
+// the Presets dialog gives beside the presets that are not on this device.
+const sessionOnlyCauses = {
+    unreadable: { sentence: "The preset file could not be read and was left untouched.",
+                  reason: "the preset file could not be read" },
+    tooLarge: { sentence: "The preset file has reached its 1 MB limit and was left untouched.",
+                reason: "the preset file has reached its 1 MB limit" },
+    writeFailed: { sentence: "The preset file could not be written and was left as it was.",
+                   reason: "the preset file could not be written" },
+    refused: { sentence: "", reason: "" }
+};
+
+function sessionOnlyCause (outcome)
+{
+    return Object.prototype.hasOwnProperty.call (sessionOnlyCauses, outcome) ? sessionOnlyCauses[outcome]
+                                                                             : sessionOnlyCauses.refused;
+}
 
 // Sets an own entry even for names such as "__proto__", which plain assignment would swallow.
 function putEntry (object, name, value)
@@ -29,35 +47,87 @@ function createUserPresets (model, store)
 {
     const book = model.book;
     let storeTook = null;
-    let unreadableTold = false;
+    // Writes are numbered; each one carries everything the store has not taken yet, so the latest
+    // stored write covers every earlier one.
+    let writes = 0;
+    let lastStored = 0;
+    let lastCause = sessionOnlyCauses.refused;
+    const sessionOnly = new Map();   // saved preset name -> the write that carried it, refused
+    const causesTold = new Set();
 
     function announce (text)
     {
         model.hook ("announce", text);
     }
 
-    // Writes the whole user collection; resolves to the outcome of the write.
-    function remember ()
+    function settle (write, outcome, savedName)
     {
+        storeTook = outcome === "stored";
+
+        if (outcome === "stored")
+        {
+            lastStored = Math.max (lastStored, write);
+            sessionOnly.forEach (function (carriedBy, name) { if (carriedBy <= write) sessionOnly.delete (name); });
+        }
+        else if (write > lastStored)
+        {
+            lastCause = sessionOnlyCause (outcome);
+
+            if (savedName !== undefined)
+                sessionOnly.set (savedName, write);
+        }
+    }
+
+    // Writes the whole user collection; resolves to the outcome of the write.
+    function remember (savedName)
+    {
+        const write = ++writes;
         let pending;
 
         try { pending = Promise.resolve (store (userPresetsText (book.users))); }
         catch (error) { pending = Promise.resolve ("refused"); }
 
-        return pending.then (function (outcome) { storeTook = outcome === "stored"; return outcome; },
-                             function () { storeTook = false; return "refused"; });
+        return pending.catch (function () { return "refused"; })
+                      .then (function (outcome) { settle (write, outcome, savedName); return outcome; });
     }
 
-    // Says what a save or delete did: done on this device, or only for this session, and the
-    // first time the editor could not read its preset file, that it left the file untouched.
-    function announceOutcome (outcome, onDevice, forSession)
+    // Says what a save or delete did: done on this device, or only for this session and why. The
+    // live region gives the why once per cause; the text returned, for the page to show, always
+    // gives it; null when the store took it.
+    function tellOutcome (outcome, onDevice, forSession)
     {
         if (outcome === "stored")
-            return announce (onDevice);
+        {
+            announce (onDevice);
+            return null;
+        }
 
-        const tellWhy = outcome === "unreadable" && ! unreadableTold;
-        unreadableTold = unreadableTold || tellWhy;
-        announce (tellWhy ? forSession + ". " + unreadableFileNote : forSession);
+        const sentence = sessionOnlyCause (outcome).sentence;
+        const shown = sentence ? forSession + ". " + sentence : forSession;
+        const firstOfCause = sentence !== "" && ! causesTold.has (outcome);
+
+        if (firstOfCause)
+            causesTold.add (outcome);
+
+        announce (firstOfCause ? shown : forSession);
+        return shown;
+    }
+
+    // The note the Presets dialog shows under the user presets while some of them are kept for
+    // this session only, naming them when not all are; null when every one is on this device.
+    function sessionNote ()
+    {
+        const names = Array.from (book.users.keys()).filter (function (name) { return sessionOnly.has (name); });
+
+        if (names.length === 0)
+            return null;
+
+        const reason = lastCause.reason;
+
+        if (names.length === book.users.size)
+            return "Not saved on this device" + (reason ? ": " + reason : "") + ".";
+
+        return "Not saved on this device: " + names.join (", ") + (reason ? " (" + reason + ")" : "") + ".";
     }
 
     function saveError (name)
@@ -71,7 +141,8 @@ function createUserPresets (model, store)
         return null;
     }
 
-    // { error } for a refused name; otherwise { stored }, a promise of whether the store stored it.
+    // { error } for a refused name; otherwise { stored, notice }: promises of whether the store
+    // stored it and of the text to show when it did not (null when it did).
     function save (text, addaValues)
     {
         const name = presetName (text);
@@ -88,24 +159,25 @@ function createUserPresets (model, store)
 
         book.users.set (name, record);
         model.setReference ("User", name);
-        const written = remember();
+        const written = remember (name);
         model.render();
 
-        const stored = written.then (function (outcome)
+        const notice = written.then (function (outcome)
         {
-            announceOutcome (outcome, "Preset saved on this device", "Preset saved for this session");
-            return outcome === "stored";
+            return tellOutcome (outcome, "Preset saved on this device", "Preset saved for this session");
         });
-        return { stored: stored };
+        return { stored: notice.then (function (text) { return text === null; }), notice: notice };
     }
 
     // Deletes a stored user preset; the current one hands the reference to the first factory preset.
+    // false when there is no such preset; otherwise { notice } as for a save.
     function remove (name)
     {
         if (! book.users.has (name))
             return false;
 
         book.users.delete (name);
+        sessionOnly.delete (name);
         const written = remember();
 
         const ref = model.reference();
@@ -114,8 +186,7 @@ function createUserPresets (model, store)
             model.setReference ("Factory", book.factory.keys().next().value);
 
         model.render();
-        written.then (function (outcome) { announceOutcome (outcome, "Preset deleted", "Preset deleted for this session"); });
-        return true;
+        return { notice: written.then (function (outcome) { return tellOutcome (outcome, "Preset deleted", "Preset deleted for this session"); }) };
     }
 
     function resetControls ()
@@ -136,6 +207,7 @@ function createUserPresets (model, store)
         remember: remember,
         resetControls: resetControls,
         isStoredUser: isStoredUser,
+        sessionNote: sessionNote,
         storeTook: function () { return storeTook; }
     };
 }

@@ -1,6 +1,8 @@
 // The page's one modal dialog: opening with a title, footers, focus, and the text dialog.
 
-const dialogView = { kind: null, argument: null };
+// `shown` counts the dialogs opened, so an answer that comes later can tell whether the dialog
+// that asked is still the one showing.
+const dialogView = { kind: null, argument: null, shown: 0 };
 
 function dialogElement ()
 {
@@ -25,6 +27,7 @@ function openDialog (kind, argument, title)
     closePresetMenu (false);
     dialogView.kind = kind;
     dialogView.argument = argument;
+    dialogView.shown += 1;
 
     content.replaceChildren (el ("h2", { id: "dialogTitle", text: title }));
     dialog.setAttribute ("aria-labelledby", "dialogTitle");
@@ -64,7 +67,33 @@ function focusedKey ()
     return active && content.contains (active) ? active.getAttribute ("data-key") : null;
 }
 
-// options: title, start, action ("Apply"), numeric, maxLength (50), check(text) -> error text or nothing.
+// Runs `then (answer)` with what `pending` resolves to, unless the dialog showing when it was asked
+// has been closed or replaced meanwhile.
+function whileShown (pending, then)
+{
+    const asked = dialogView.shown;
+
+    pending.then (function (answer)
+    {
+        if (dialogView.shown === asked && dialogElement().open)
+            then (answer);
+    });
+}
+
+// A dialog whose action was taken but did not go as the user expects: its status line says so and
+// a lone "Done" closes it (or runs `done`).
+function showDialogNotice (content, status, text, done)
+{
+    const close = button ("Done", { className: "btn primary", "data-key": "done", on: { click: done || closeDialog } });
+
+    status.textContent = text;
+    content.querySelector (".dialogfoot").replaceChildren (close);
+    close.focus();
+}
+
+// options: title, start, action ("Apply"), numeric, maxLength (50), check(text) -> an error text,
+// nothing (done: the dialog closes), or a promise of a notice text or nothing: the dialog waits,
+// then shows the notice (showDialogNotice) or closes.
 function openTextDialog (kind, argument, options)
 {
     const content = openDialog (kind, argument, options.title);
@@ -81,14 +110,32 @@ function openTextDialog (kind, argument, options)
     const status = el ("p", { id: "dialogStatus", className: "dialogstatus", role: "status" });
 
     field.value = options.start || "";
+    let waiting = false;
 
     function submit ()
     {
-        const error = options.check (field.value.trim());
+        if (waiting)
+            return;
 
-        if (error)
+        const answer = options.check (field.value.trim());
+
+        if (answer && typeof answer.then === "function")
         {
-            status.textContent = error;
+            waiting = true;
+            field.readOnly = true;
+            whileShown (answer, function (notice)
+            {
+                if (notice)
+                    showDialogNotice (content, status, notice, null);
+                else
+                    closeDialog();
+            });
+            return;
+        }
+
+        if (answer)
+        {
+            status.textContent = answer;
             field.focus();
             return;
         }

@@ -66,7 +66,7 @@ function openSaveDialog ()
         check: function (text)
         {
             const result = userPresets.save (text, addaValues());
-            return result.error || null;
+            return result.error || result.notice;
         }
     });
 }
@@ -86,10 +86,36 @@ function openDeleteDialog (name, fromPresets)
             closeDialog();
     }
 
-    content.appendChild (el ("p", { className: "dialognote", text: name + " will be deleted from this computer. Factory presets cannot be deleted." }));
+    const note = el ("p", { className: "dialognote", text: name + " will be deleted from this computer. Factory presets cannot be deleted." });
+    let deleting = false;
+
+    // Waits for the store: a delete that lasts only for this session says so here.
+    function remove ()
+    {
+        if (deleting)
+            return;
+
+        const removed = userPresets.remove (name);
+
+        if (! removed)
+            return back();
+
+        deleting = true;
+        whileShown (removed.notice, function (notice)
+        {
+            if (! notice)
+                return back();
+
+            const status = el ("p", { className: "dialogstatus", role: "status" });
+            note.replaceWith (status);
+            showDialogNotice (content, status, notice, back);
+        });
+    }
+
+    content.appendChild (note);
     content.appendChild (dialogFoot ([
         button ("Cancel", { className: "btn", on: { click: back } }),
-        button ("Delete", { className: "btn danger", on: { click: function () { userPresets.remove (name); back(); } } })
+        button ("Delete", { className: "btn danger", on: { click: remove } })
     ]));
     settleFocus (content, null, null);
 }
@@ -154,7 +180,13 @@ function openPresetsDialog ()
             ]));
         });
 
+        const sessionNote = userPresets.sessionNote();
+
         content.appendChild (el ("h3", { className: "presetkind", text: "User" }));
+
+        if (sessionNote)
+            content.appendChild (el ("p", { className: "dialognote presetsession", text: sessionNote }));
+
         content.appendChild (grid);
     }
 

@@ -74,24 +74,32 @@ function presetPatch (oldObject, newObject)
 }
 
 // What became of a write: the editor stored it (its reply is the stored text) or nothing needed
-// storing; the editor left its preset file untouched because it could not read it (its reply is
-// {"error": "unreadable"}); or it was refused otherwise (a void reply, or no editor at all).
+// storing; the editor left its preset file as it was because the file could not be read, is too
+// large, or could not be written (its reply is {"error": cause}); or it was refused otherwise (a
+// void reply, or no editor at all).
 const STORED = "stored";
 const UNREADABLE = "unreadable";
+const TOO_LARGE = "tooLarge";
+const WRITE_FAILED = "writeFailed";
 const REFUSED = "refused";
+const REFUSAL_CAUSES = [UNREADABLE, TOO_LARGE, WRITE_FAILED];
 
 function outcomeOf (reply)
 {
     if (typeof reply === "string")
         return STORED;
 
-    return isPlainObject (reply) && reply.error === UNREADABLE ? UNREADABLE : REFUSED;
+    return isPlainObject (reply) && REFUSAL_CAUSES.indexOf (reply.error) >= 0 ? reply.error : REFUSED;
 }
 
-// `set` resolves to the outcome of the write: STORED, UNREADABLE or REFUSED.
+// `set` resolves to the outcome of the write. Each patch is taken against the presets the editor
+// last stored from this page, so what a refused write carried goes again with the next one.
 function createPresetStore (call, available, initialDatum)
 {
     let text = storeTextFrom (initialDatum);
+    let storedText = text;
+    let sent = 0;
+    let storedWrite = 0;
 
     function get (key)
     {
@@ -104,13 +112,25 @@ function createPresetStore (call, available, initialDatum)
             return Promise.resolve (REFUSED);
 
         const nextText = String (newText);
-        const patch = presetPatch (parseStoreText (text), parseStoreText (nextText));
+        const patch = presetPatch (parseStoreText (storedText), parseStoreText (nextText));
         text = nextText;
 
         if (Object.keys (patch.put).length === 0 && patch.del.length === 0)
             return Promise.resolve (available ? STORED : REFUSED);
 
-        return call ("torvelPresets", JSON.stringify (patch)).then (outcomeOf);
+        const write = ++sent;
+
+        return call ("torvelPresets", JSON.stringify (patch)).then (outcomeOf).then (function (outcome)
+        {
+            // A reply that overtook a later write's says nothing about what the editor holds now.
+            if (outcome === STORED && write > storedWrite)
+            {
+                storedWrite = write;
+                storedText = nextText;
+            }
+
+            return outcome;
+        });
     }
 
     return { get: get, set: set };
@@ -118,6 +138,6 @@ function createPresetStore (call, available, initialDatum)
 
 if (typeof module === "object" && module.exports)
 {
-    module.exports = { STORE_KEY, STORED, UNREADABLE, REFUSED, parseStoreText, sameRecord, presetPatch, storeTextFrom,
+    module.exports = { STORE_KEY, STORED, UNREADABLE, TOO_LARGE, WRITE_FAILED, REFUSED, parseStoreText, sameRecord, presetPatch, storeTextFrom,
                        createPresetStore };
 }

@@ -1,0 +1,204 @@
+"use strict";
+// The real standalone program under a virtual display, for the checks that play it with real X
+// input: starting it in a home of its own, finding its web view and plate boxes on the screen,
+// screenshots, closing it with its window's close button as a user does (it saves its state on
+// the way out), and reading the state it saved.
+const assert = require ("node:assert/strict");
+const fs = require ("fs");
+const os = require ("os");
+const path = require ("path");
+const { spawn, execFileSync } = require ("child_process");
+const { readPng } = require ("../page/harness/png-pixels.js");
+const { until, timeScale } = require ("../page/harness/until.js");
+
+const xdotool = (...args) => execFileSync ("xdotool", args.map (String), { encoding: "utf8" }).trim();
+const sleep = (ms) => new Promise ((resolve) => setTimeout (resolve, ms));
+
+// The heat knob's copper cap in plate pixels: a picture of many colours once the faceplate is drawn.
+const heatCap = { x: 162, y: 536, width: 110, height: 110 };
+
+// The framework's MemoryBlock text: the byte count, ".", then six bits a character, lowest first.
+function fromFrameworkBase64 (text)
+{
+    const alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    const dot = text.indexOf (".");
+    const bytes = Buffer.alloc (Number (text.slice (0, dot)));
+    const chars = text.slice (dot + 1);
+
+    for (let i = 0; i < chars.length; ++i)
+    {
+        const value = alphabet.indexOf (chars[i]);
+
+        for (let b = 0; b < 6; ++b)
+        {
+            const bit = i * 6 + b;
+
+            if ((value >> b) & 1 && (bit >> 3) < bytes.length)
+                bytes[bit >> 3] |= 1 << (bit & 7);
+        }
+    }
+
+    return bytes;
+}
+
+// The plug-in state the program saved in its settings file: filterState holds the binary XML
+// (an 8-byte header, then the text).
+function savedStateXml (home)
+{
+    const settings = fs.readFileSync (path.join (home, ".config", "TORVEL.settings"), "utf8");
+    const state = /name="filterState" val="([^"]+)"/.exec (settings);
+    assert.ok (state, "the program saved its state:\n" + settings);
+    return fromFrameworkBase64 (state[1]).subarray (8).toString ("utf8");
+}
+
+// The web view's window: the helper's plug, at its place on the screen.
+function webViewBox ()
+{
+    const tree = execFileSync ("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
+
+    for (const line of tree.split ("\n"))
+    {
+        const m = /"torvel-webview-helper": \(.*\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)/.exec (line);
+
+        if (m && Number (m[1]) > 100)
+            return { width: Number (m[1]), height: Number (m[2]), x: Number (m[3]), y: Number (m[4]) };
+    }
+
+    return null;
+}
+
+// A plate box on the screen: the page shows the plate at the web view's width, centred.
+function onScreen (view, box)
+{
+    const scale = Math.min (view.width / 1586, view.height / 992);
+    const left = view.x + (view.width - 1586 * scale) / 2, top = view.y + (view.height - 992 * scale) / 2;
+    return { x: Math.round (left + box.x * scale), y: Math.round (top + box.y * scale),
+             width: Math.round (box.width * scale), height: Math.round (box.height * scale) };
+}
+
+// Screenshots written as PNG files into one folder. `take` is false when there is no
+// screenshot. (The tool also judges a region against a plain colour: its verdict is not needed.)
+function screenshots (tool, folder)
+{
+    function take (name, box)
+    {
+        try
+        {
+            execFileSync (tool, [name, "000000", box.x, box.y, box.width, box.height].map (String), { cwd: folder, stdio: "pipe" });
+            return true;
+        }
+        catch (error)
+        {
+            return error.status === 1;
+        }
+    }
+
+    return { take: take, picture: (name) => readPng (path.join (folder, name)) };
+}
+
+function distinctColours (picture, box)
+{
+    const colours = new Set();
+
+    for (let y = box.y; y < box.y + box.height; y += 2)
+        for (let x = box.x; x < box.x + box.width; x += 2)
+            colours.add (picture.at (x, y).join (","));
+
+    return colours.size;
+}
+
+function changedPixels (a, b, box)
+{
+    let changed = 0;
+
+    for (let y = box.y; y < box.y + box.height; ++y)
+        for (let x = box.x; x < box.x + box.width; ++x)
+            if (a.at (x, y).some ((v, i) => v !== b.at (x, y)[i]))
+                ++changed;
+
+    return changed;
+}
+
+// Starts the program with `home` as its home and its output in `logFile`: { program, exited }.
+function launchStandalone (app, home, logFile)
+{
+    const log = fs.openSync (logFile, "w");
+    const program = spawn (app, [], { env: Object.assign ({}, process.env, { HOME: home, XDG_CONFIG_HOME: "" }), stdio: ["ignore", log, log] });
+    return { program, exited: new Promise ((resolve) => program.on ("exit", (code) => resolve (code))) };
+}
+
+// Waits for the program's window and the faceplate drawn in it: the heat cap shows a picture, not
+// one plain colour (the web view's own ground, the editor's or the plate canvas's before its
+// first frame). The web view is looked for afresh each time: the window may still move while the
+// program starts. Sets `window` and `view` of the launched program; resolves to the heat cap's box.
+async function faceplateShown (launched, shots, shotName)
+{
+    launched.window = await until ("no TORVEL window appeared",
+                                   () => { try { return xdotool ("search", "--onlyvisible", "--name", "^TORVEL$").split ("\n")[0]; } catch (e) { return null; } }, 30);
+    let cap = null;
+    const drawn = () =>
+    {
+        launched.view = webViewBox();
+        cap = launched.view && onScreen (launched.view, heatCap);
+        return cap !== null && shots.take (shotName, cap) && distinctColours (shots.picture (shotName), cap) >= 40;
+    };
+
+    await until ("the faceplate never drew", drawn, 120).catch ((error) =>
+    {
+        throw new Error (error.message + "; the heat cap looked for at " + JSON.stringify (cap) + ", the web view at " + JSON.stringify (launched.view));
+    });
+
+    return cap;
+}
+
+// Clicks the window's own close button, drawn by the framework at the right of its title bar;
+// resolves to the program's exit code.
+async function closeStandalone (launched)
+{
+    const frame = Object.fromEntries (xdotool ("getwindowgeometry", "--shell", launched.window).split ("\n").map ((l) => l.split ("=")));
+    xdotool ("mousemove", Number (frame.X) + Number (frame.WIDTH) - 22, Number (frame.Y) + 13);
+    await sleep (200);
+    xdotool ("click", 1);
+    // The time limit's timer must not keep the script alive once the program has quit.
+    const limit = new Promise ((resolve) => setTimeout (resolve, 60000 * timeScale, "still running after " + 60 * timeScale + " s").unref());
+    return Promise.race ([launched.exited, limit]);
+}
+
+// One check of the program: `prepare (home)` fills a fresh home, the program starts in it,
+// `play (launched, prepared)` plays it, the window is closed as a user closes it (the program
+// must then quit cleanly), and `check (home, played, prepared)` reads what it left and returns a
+// line to print. Any failure is printed and ends the process with status 1.
+function playStandalone (app, outputDir, name, steps)
+{
+    async function run ()
+    {
+        fs.mkdirSync (outputDir, { recursive: true });
+        const home = fs.mkdtempSync (path.join (os.tmpdir(), "torvel-" + name + "-home-"));
+        let launched = null;
+
+        try
+        {
+            const prepared = steps.prepare ? steps.prepare (home) : undefined;
+            launched = launchStandalone (app, home, path.join (outputDir, "program.log"));
+            const played = await steps.play (launched, prepared);
+            assert.equal (await closeStandalone (launched), 0, "the program quit after its window was closed");
+            console.log (steps.check (home, played, prepared));
+        }
+        finally
+        {
+            if (launched !== null && launched.program.exitCode === null)
+                launched.program.kill ("SIGKILL");
+
+            fs.rmSync (home, { recursive: true, force: true });
+        }
+    }
+
+    run().catch ((error) =>
+    {
+        console.error (error);
+        process.exit (1);
+    });
+}
+
+module.exports = { xdotool, sleep, heatCap, savedStateXml, webViewBox, onScreen, screenshots, distinctColours, changedPixels,
+                   faceplateShown, playStandalone };
