@@ -134,6 +134,8 @@ async function steadyMeters (page, emit)
 async function changingMeters (page, emit)
 {
     await page.evaluate (() => window.__fx.snapshot ("columns"));
+    const plateFrames = () => page.evaluate (() => window.__plate.frames);
+    const plateBefore = await plateFrames();
 
     for (let i = 0; i < 30; ++i)
     {
@@ -151,6 +153,21 @@ async function changingMeters (page, emit)
     const changes = await page.evaluate ((boxes) => window.__fx.changes ("columns", boxes), columnBoxes);
     assert.ok (changes.changed > 0);
     assert.equal (changes.outside, 0, JSON.stringify (changes));
+
+    // The plate is redrawn for a meter event only when a readout's text changes: -3.04 still
+    // reads −3.0 dBTP, -3.06 reads −3.1.
+    assert.equal (await plateFrames(), plateBefore, "the moving bars never redrew the plate");
+    const readout = async (truePeak, frames) =>
+    {
+        const payload = tone (-20, -18);
+        payload.input.truePeak = truePeak;
+        await emit ("torvelMeters", payload);
+        await run (page, 33);
+        assert.equal (await plateFrames(), plateBefore + frames, "input true peak " + truePeak);
+    };
+    await readout (-3.04, 0);
+    await readout (-3.06, 1);
+    await readout (-3.14, 1);
 }
 
 async function partialEqualsWhole (page, emit)
