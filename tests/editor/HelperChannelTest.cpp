@@ -123,6 +123,27 @@ TEST (HelperChannel, TheHelperHoldsTheChannelAndTheEventSocketAloneAndEventsArri
     EXPECT_TRUE (channel.isOpen());
 }
 
+TEST (HelperChannel, AnEventSocketItsReaderClosedFailsAtOnceAndStaysClosed)
+{
+    bool readerClosed = false;
+    HelperChannel channel ([&] (const Frame& frame) { readerClosed = readerClosed || frame.body == "close"; });
+
+    ASSERT_TRUE (channel.start (helperStub));
+    ASSERT_TRUE (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, "close" }));
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! readerClosed && juce::Time::getMillisecondCounter() < deadline)
+        pumpMessages (1);
+
+    ASSERT_TRUE (readerClosed);
+    const auto before = juce::Time::getMillisecondCounter();
+    EXPECT_FALSE (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, "nobody reads this" }));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - before, 3000u) << "not after the 5 s send time limit";
+    EXPECT_FALSE (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, "nor this" }));
+    EXPECT_TRUE (channel.isOpen());
+}
+
 TEST (HelperChannel, MissingProgramLeavesTheChannelClosed)
 {
     HelperChannel channel ([] (const Frame&) {});

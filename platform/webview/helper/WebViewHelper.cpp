@@ -230,7 +230,11 @@ gboolean onUserMessage (WebKitWebView*, WebKitUserMessage* message, gpointer)
 
     if (descriptors != nullptr)
     {
+        // The reply holds its own copy: once that web process has gone, the
+        // plug-in's writes fail at once.
         g_object_unref (descriptors);
+        ::close (helper.events);
+        helper.events = -1;
         helper.eventsHandedOn = true;
         send (FrameKind::pageEventsConnected, 0, {});
     }

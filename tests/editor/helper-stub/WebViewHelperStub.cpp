@@ -3,7 +3,8 @@
 // holds from 3 up ("3 4"), and a burst of numbered page messages ("0", "1",
 // ...), then reads until the channel closes. Every frame that arrives on the
 // event socket (--events-fd N) goes back on the channel as a page message
-// with the frame's body.
+// with the frame's body; one whose body is "close" closes the event socket
+// after that, as a web process that ends does.
 
 #include "FrameSocket.h"
 #include "HelperLaunch.h"
@@ -83,7 +84,15 @@ int main (int argc, char** argv)
             eventFrames.append (buffer, static_cast<std::size_t> (std::max<ssize_t> (numRead, 0)));
 
             while (auto frame = eventFrames.next())
+            {
                 sendFrame (channel, torvel::web::FrameKind::pageMessage, frame->body);
+
+                if (frame->body == "close" && watched[1].fd >= 0)
+                {
+                    ::close (events);
+                    watched[1].fd = -1;
+                }
+            }
         }
 
         if (watched[0].revents != 0)
