@@ -68,6 +68,20 @@ void BrowserComponent::emitEventIfBrowserIsVisible (const juce::Identifier& even
 
 void BrowserComponent::sendEvent (const juce::String& eventId, const juce::var& payload)
 {
+    // Straight to the page's web process while it reads the event socket;
+    // otherwise (or once that socket fails) as a script through the helper.
+    if (pageEventsConnected)
+    {
+        auto body = toUtf8 (eventId);
+        body.push_back ('\0');
+        body += toUtf8 (PageScript::toJson (payload));
+
+        if (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, std::move (body) }))
+            return;
+
+        pageEventsConnected = false;
+    }
+
     evaluateJavascript (PageScript::emitScript (eventId, payload));
 }
 
@@ -118,6 +132,17 @@ void BrowserComponent::handleFrame (const Frame& frame)
 
         case FrameKind::loadFinished:
             pageFinishedLoading (fromUtf8 (frame.body));
+            break;
+
+        case FrameKind::pageEventsConnected:
+            pageEventsConnected = true;
+            break;
+
+        case FrameKind::pageEventsLost:
+            // Only the first web process gets the socket: what its successor
+            // would read could start in the middle of a frame.
+            pageEventsConnected = false;
+            channel.closeEventSocket();
             break;
 
         default:

@@ -34,8 +34,14 @@ public:
     void evaluateJavascript (const juce::String& script);
 
     /** Delivers an event to the page's listeners, only while this component
-        is visible (isVisible()); otherwise the event is dropped. */
+        is visible (isVisible()); otherwise the event is dropped. Events reach
+        the page in the order they are sent; evaluateJavascript's scripts keep
+        their own order, not necessarily theirs. */
     void emitEventIfBrowserIsVisible (const juce::Identifier& eventId, const juce::var& payload);
+
+    /** True while events go straight to the page's web process on the event
+        socket, rather than as scripts through the helper. */
+    bool eventsGoStraightToPage() const noexcept { return pageEventsConnected; }
 
     /** The address the resource provider serves under. */
     static juce::String getResourceProviderRoot();
@@ -68,6 +74,7 @@ private:
     BrowserOptions options;
     NativeFunctionDispatcher dispatcher;
     HelperChannel channel;
+    bool pageEventsConnected = false;
     std::unique_ptr<juce::XEmbedComponent> embedded;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowserComponent)

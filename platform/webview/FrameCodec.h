@@ -1,7 +1,9 @@
 #pragma once
 
 // Length-prefixed frames carried between the plug-in and its web view helper
-// program. Plain C++ with no framework types: the helper links it too.
+// program, and from the plug-in to the page's web process on the event socket
+// (see PageEventsExtension.cpp). Plain C++ with no framework types: the helper
+// and the web process extension link it too.
 //
 // Layout of one frame, all integers little-endian:
 //   uint32 size   number of bytes that follow (kind + id + body)
@@ -36,7 +38,12 @@ enum class FrameKind : std::uint8_t
     resourceRequest,     // id: request; body: path under the provider root
     navigationRequest,   // id: request; body: address
     newWindowRequest,    // body: address (never opened)
-    loadFinished         // body: address
+    loadFinished,        // body: address
+    pageEventsConnected, // the page's web process reads the event socket from now on
+    pageEventsLost,      // that web process has ended: the event socket is read no more
+
+    // plug-in -> the page's web process, on the event socket
+    pageEvent = 96       // body: event id, '\0', the payload as JSON text
 };
 
 struct Frame

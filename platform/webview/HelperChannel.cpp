@@ -1,5 +1,6 @@
 #include "HelperChannel.h"
 
+#include "FrameSocket.h"
 #include "HelperLaunch.h"
 
 #include <cerrno>
@@ -19,6 +20,14 @@ namespace
         if (fd >= 0)
             ::close (fd);
     }
+
+    // A peer that stops reading must not hold the message thread for long: a
+    // send that cannot finish within this time gives the socket up.
+    void limitSendTime (int fd)
+    {
+        const timeval sendLimit { 5, 0 };
+        ::setsockopt (fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof (sendLimit));
+    }
 }
 
 HelperChannel::HelperChannel (FrameHandler onFrame)
@@ -36,27 +45,38 @@ bool HelperChannel::start (const juce::File& program)
     if (isOpen() || ! program.existsAsFile())
         return false;
 
-    int ends[2];
+    int ends[2], eventEnds[2] = { -1, -1 };
 
     if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
 
-    const auto pid = launchWithChannel (program.getFullPathName().toStdString(), ends[1]);
+    // Without an event socket, events simply go through the channel.
+    if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, eventEnds) != 0)
+        eventEnds[0] = eventEnds[1] = -1;
+
+    const auto pid = launchWithChannel (program.getFullPathName().toStdString(), ends[1], eventEnds[1]);
     closeQuietly (ends[1]);
+    closeQuietly (eventEnds[1]);
 
     if (pid < 0)
     {
         closeQuietly (ends[0]);
+        closeQuietly (eventEnds[0]);
         return false;
     }
 
-    // A helper that stops reading must not hold the message thread for long:
-    // a send that cannot finish within this time gives the channel up.
-    const timeval sendLimit { 5, 0 };
-    ::setsockopt (ends[0], SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof (sendLimit));
+    limitSendTime (ends[0]);
+
+    if (eventEnds[0] >= 0)
+    {
+        limitSendTime (eventEnds[0]);
+        // Nothing ever comes back on the event socket.
+        ::shutdown (eventEnds[0], SHUT_RD);
+    }
 
     child = pid;
     socket = ends[0];
+    eventSocket = eventEnds[0];
     // The reader's own reference: it never reads the member stop() resets.
     reader = std::thread (&HelperChannel::readLoop, socket, std::weak_ptr<Inbox> (inbox));
     return true;
@@ -69,25 +89,32 @@ void HelperChannel::send (const Frame& frame)
     if (socket < 0)
         return;
 
-    const auto bytes = encodeFrame (frame);
-    std::size_t written = 0;
+    // Gone or stuck: both directions end, and the reader sees the end.
+    if (! sendFrame (socket, frame))
+        ::shutdown (socket, SHUT_RDWR);
+}
 
-    while (written < bytes.size())
-    {
-        const auto sent = ::send (socket, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
+bool HelperChannel::sendOnEventSocket (const Frame& frame)
+{
+    const std::lock_guard<std::mutex> lock (sendLock);
 
-        if (sent < 0 && errno == EINTR)
-            continue;
+    if (eventSocket < 0)
+        return false;
 
-        if (sent <= 0)
-        {
-            // Gone or stuck: both directions end, and the reader sees the end.
-            ::shutdown (socket, SHUT_RDWR);
-            return;
-        }
+    if (sendFrame (eventSocket, frame))
+        return true;
 
-        written += static_cast<std::size_t> (sent);
-    }
+    // A frame cut short leaves the reader nothing it could go on from.
+    closeQuietly (eventSocket);
+    eventSocket = -1;
+    return false;
+}
+
+void HelperChannel::closeEventSocket()
+{
+    const std::lock_guard<std::mutex> lock (sendLock);
+    closeQuietly (eventSocket);
+    eventSocket = -1;
 }
 
 void HelperChannel::readLoop (int readSocket, std::weak_ptr<Inbox> weakInbox)
@@ -139,7 +166,8 @@ void HelperChannel::stop()
     {
         const std::lock_guard<std::mutex> lock (sendLock);
         closeQuietly (socket);
-        socket = -1;
+        closeQuietly (eventSocket);
+        socket = eventSocket = -1;
     }
 
     if (child > 0)

@@ -18,8 +18,10 @@ namespace torvel::x11
     queue about once a frame and lets the framework's own handler dispatch
     what it finds. Where there is no X display it does nothing.
 
-    Every window that can sit idle owns one. Several at once are harmless: each
-    runs on the message thread and only dispatches what waits in the queue, so
+    Every window that can sit idle owns one, or calls dispatchQueuedEvents()
+    from a timer it runs anyway (the editor, from its push timer), which saves
+    the wake-ups of a timer of its own. Several at once are harmless: each runs
+    on the message thread and only dispatches what waits in the queue, so
     whichever comes first empties it and the others find nothing.
 */
 class QueuedXEventPump : private juce::Timer
@@ -28,8 +30,9 @@ public:
     QueuedXEventPump();
     ~QueuedXEventPump() override;
 
-    /** Dispatches the events that wait in Xlib's queue; true if there were any. */
-    bool dispatchQueuedEvents();
+    /** Dispatches the events that wait in Xlib's queue; true if there were any.
+        Message thread only. */
+    static bool dispatchQueuedEvents();
 
     static constexpr int intervalMs = 20;
 

@@ -88,6 +88,10 @@ void Editor::resized()
 
 void Editor::timerCallback()
 {
+    // The standalone's window shows this editor for as long as it is open:
+    // without this a close request that another X call has read off the
+    // display's socket is never dispatched while the window stays idle.
+    x11::QueuedXEventPump::dispatchQueuedEvents();
     bridge.timerTick();
 }
 

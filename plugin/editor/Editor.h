@@ -14,7 +14,8 @@ namespace torvel
 {
 /** The plug-in's editor: one web view that shows the embedded page, sized at
     the faceplate's aspect and kept on that page. Its page bridge answers the
-    page's native functions; its 30 Hz timer pushes meters and changes. */
+    page's native functions; its 30 Hz timer pushes meters and changes, and
+    hands the framework the X events that wait in Xlib's queue. */
 class Editor : public juce::AudioProcessorEditor,
                private juce::Timer
 {
@@ -72,10 +73,6 @@ private:
     web::SystemLinkLauncher launcher;
     PageBridge bridge;   // before the browser: the browser's options call into it
     Browser browser;
-    // The standalone's window shows this editor for as long as it is open:
-    // without it a close request that another X call has read off the
-    // display's socket is never dispatched while the window stays idle.
-    x11::QueuedXEventPump queuedXEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

@@ -2,7 +2,9 @@
 // the page. The program starts this in the helper's place (it sits beside a
 // copy of the program under the helper's name); it starts the real helper
 // with a channel of its own, passes every byte on unchanged in both
-// directions, and appends each meter event the editor sends to a log:
+// directions, and appends each meter event the editor sends to a log. The
+// event socket it is given it keeps to itself, so the real helper never says
+// the page reads one and the program's events all come through the channel:
 //
 //     <CLOCK_MONOTONIC seconds> <the event's payload as a JSON string literal>
 //

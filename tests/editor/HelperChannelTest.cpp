@@ -88,6 +88,62 @@ TEST (HelperChannel, OpensAndClosesInQuickSuccessionAtAnyPointOfTheHelpersAnswer
         }
 }
 
+TEST (HelperChannel, TheHelperHoldsTheChannelAndTheEventSocketAloneAndEventsArriveWholeInOrder)
+{
+    std::string held;
+    std::vector<std::string> events;
+    HelperChannel channel ([&] (const Frame& frame)
+    {
+        if (frame.kind == FrameKind::plugReady)
+            held = frame.body;
+        else if (frame.kind == FrameKind::pageMessage && frame.body.rfind ("tick", 0) == 0)
+            events.push_back (frame.body);
+    });
+
+    ASSERT_TRUE (channel.start (helperStub));
+    const int count = 300;
+
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, std::string ("tick\0", 5) + std::string (i * 37 % 2000, 'x') + std::to_string (i) }));
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while ((int) events.size() < count && juce::Time::getMillisecondCounter() < deadline)
+        pumpMessages (1);
+
+    EXPECT_EQ (held, "3 4") << "the channel as descriptor 3, the event socket as 4, nothing else";
+    ASSERT_EQ ((int) events.size(), count);
+
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ (events[(size_t) i], std::string ("tick\0", 5) + std::string (i * 37 % 2000, 'x') + std::to_string (i));
+
+    // Closed for good: events then go the other way, and the channel still works.
+    channel.closeEventSocket();
+    EXPECT_FALSE (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, "late" }));
+    EXPECT_TRUE (channel.isOpen());
+}
+
+TEST (HelperChannel, AnEventSocketItsReaderClosedFailsAtOnceAndStaysClosed)
+{
+    bool readerClosed = false;
+    HelperChannel channel ([&] (const Frame& frame) { readerClosed = readerClosed || frame.body == "close"; });
+
+    ASSERT_TRUE (channel.start (helperStub));
+    ASSERT_TRUE (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, "close" }));
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! readerClosed && juce::Time::getMillisecondCounter() < deadline)
+        pumpMessages (1);
+
+    ASSERT_TRUE (readerClosed);
+    const auto before = juce::Time::getMillisecondCounter();
+    EXPECT_FALSE (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, "nobody reads this" }));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - before, 3000u) << "not after the 5 s send time limit";
+    EXPECT_FALSE (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, "nor this" }));
+    EXPECT_TRUE (channel.isOpen());
+}
+
 TEST (HelperChannel, MissingProgramLeavesTheChannelClosed)
 {
     HelperChannel channel ([] (const Frame&) {});
@@ -95,4 +151,5 @@ TEST (HelperChannel, MissingProgramLeavesTheChannelClosed)
     EXPECT_FALSE (channel.start (helperStub.getSiblingFile ("no-such-helper")));
     EXPECT_FALSE (channel.isOpen());
     channel.send ({ FrameKind::navigate, 0, "about:blank" }); // does nothing once closed
+    EXPECT_FALSE (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, "x" }));
 }

@@ -2,7 +2,8 @@
 unchanged with Torvel's payload appended, assembled to the same bytes from the
 same inputs, verified and installed from the command line, installed twice,
 and installed onto a disk that runs out part-way.
-Usage: test_release_installer.py RELEASE_INSTALLER PAYLOAD_ZIP ASSEMBLER INSTALLER PROGRAM HELPER FACEPLATE"""
+Usage: test_release_installer.py RELEASE_INSTALLER PAYLOAD_ZIP ASSEMBLER INSTALLER PROGRAM HELPER FACEPLATE
+    EXTENSION"""
 import hashlib
 import json
 import os
@@ -26,7 +27,8 @@ NO_DISPLAY = ":none"
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from time_scale import scaled  # noqa: E402
 
-RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = FACEPLATE = None
+RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = FACEPLATE = EXTENSION = None
+EXTENSION_NAME = "libtorvel-webview-events.so"
 MAGIC = b"VEKPAYv1"
 BUNDLE = "Payload/Standalone/TORVEL.app/"
 APPS = "Applications"
@@ -37,13 +39,14 @@ def read(path):
         return f.read()
 
 
-def assemble(out_folder, installer=None, program=None, helper=None, faceplate=None, code="Trvl", bundle="TORVEL.app",
-             **run):
+def assemble(out_folder, installer=None, program=None, helper=None, faceplate=None, extension=None, code="Trvl",
+             bundle="TORVEL.app", **run):
     installer, program, helper, faceplate = installer or INSTALLER, program or PROGRAM, helper or HELPER, faceplate or FACEPLATE
+    extension = extension or EXTENSION
     command = [sys.executable, ASSEMBLER, "--installer", installer, "--name", "Torvel", "--code", code,
                "--version", "1.2.0", "--faceplate", faceplate, "--bundle", bundle,
                "--payload-out", os.path.join(out_folder, "payload.zip"),
-               "--out", os.path.join(out_folder, "Quillon Installer"), program, helper]
+               "--out", os.path.join(out_folder, "Quillon Installer"), program, helper, extension]
     return subprocess.run(command, capture_output=True, text=True, timeout=scaled(120), **run)
 
 
@@ -68,12 +71,13 @@ class ReleaseLayout(unittest.TestCase):
     def test_payload_holds_the_product_its_picture_and_one_standalone_bundle_with_execute_bits(self):
         with zipfile.ZipFile(PAYLOAD) as archive:
             self.assertEqual(archive.namelist(), ["product.json", "faceplate.jpg", "Payload/", "Payload/Standalone/", BUNDLE,
-                                                  BUNDLE + "TORVEL", BUNDLE + "torvel-webview-helper"])
+                                                  BUNDLE + "TORVEL", BUNDLE + EXTENSION_NAME, BUNDLE + "torvel-webview-helper"])
             self.assertEqual(json.loads(archive.read("product.json")),
                              {"name": "Torvel", "code": "Trvl", "version": "1.2.0"})
             self.assertEqual(archive.read("faceplate.jpg"), read(FACEPLATE))
             self.assertEqual(archive.read(BUNDLE + "TORVEL"), read(PROGRAM))
             self.assertEqual(archive.read(BUNDLE + "torvel-webview-helper"), read(HELPER))
+            self.assertEqual(archive.read(BUNDLE + EXTENSION_NAME), read(EXTENSION))
 
         # Info-ZIP's own listing, a reader independent of the writer.
         listing = subprocess.run(["zipinfo", PAYLOAD], capture_output=True, text=True, check=True).stdout
@@ -88,6 +92,7 @@ class ReleaseLayout(unittest.TestCase):
             BUNDLE: ("drwxr-xr-x", fixed_time),
             BUNDLE + "TORVEL": ("-rwxr-xr-x", fixed_time),
             BUNDLE + "torvel-webview-helper": ("-rwxr-xr-x", fixed_time),
+            BUNDLE + EXTENSION_NAME: ("-rwxr-xr-x", fixed_time),
         })
 
     def test_same_inputs_give_the_same_bytes_whatever_their_times_modes_umask_and_time_zone(self):
@@ -96,7 +101,7 @@ class ReleaseLayout(unittest.TestCase):
             os.makedirs(inputs)
             copies = []
             for source, mode, stamp in [(INSTALLER, 0o700, 1_700_000_000), (PROGRAM, 0o750, time.time()),
-                                        (HELPER, 0o711, 86_400), (FACEPLATE, 0o600, 1)]:
+                                        (HELPER, 0o711, 86_400), (FACEPLATE, 0o600, 1), (EXTENSION, 0o700, 0)]:
                 copy = os.path.join(inputs, os.path.basename(source))
                 shutil.copyfile(source, copy)
                 os.chmod(copy, mode)
@@ -155,18 +160,18 @@ class ReleaseInstall(unittest.TestCase):
 
     def assert_one_working_copy(self, also=()):
         self.assertEqual(sorted(os.listdir(os.path.join(self.prefix, APPS))), sorted(["TORVEL.app", *also]))
-        self.assertEqual(sorted(os.listdir(self.app)), ["TORVEL", "torvel-webview-helper"])
-        for name, source in [("TORVEL", PROGRAM), ("torvel-webview-helper", HELPER)]:
+        self.assertEqual(sorted(os.listdir(self.app)), ["TORVEL", EXTENSION_NAME, "torvel-webview-helper"])
+        for name, source in [("TORVEL", PROGRAM), ("torvel-webview-helper", HELPER), (EXTENSION_NAME, EXTENSION)]:
             installed = os.path.join(self.app, name)
             self.assertEqual(read(installed), read(source), name)
             self.assertTrue(os.access(installed, os.X_OK), name)
 
     def test_verify_reports_the_product_and_its_bundle(self):
-        size = os.path.getsize(PROGRAM) + os.path.getsize(HELPER)
+        size = os.path.getsize(PROGRAM) + os.path.getsize(HELPER) + os.path.getsize(EXTENSION)
         out, code = self.run_release("--verify-payload")
         self.assertEqual(out, "payload: archive\n"
                               "product: Torvel (Trvl) version 1.2.0, faceplate yes\n"
-                              f"ok Standalone app: TORVEL.app, 2 files, {size} bytes -> "
+                              f"ok Standalone app: TORVEL.app, 3 files, {size} bytes -> "
                               f"{os.path.join(self.home, APPS, 'TORVEL.app')}\n")
         self.assertEqual(code, 0)
         self.assertEqual(os.listdir(self.home), [])
@@ -206,6 +211,6 @@ class ReleaseInstall(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    RELEASE, PAYLOAD, ASSEMBLER, INSTALLER, PROGRAM, HELPER, FACEPLATE = map(os.path.abspath, sys.argv[1:8])
-    del sys.argv[1:8]
+    RELEASE, PAYLOAD, ASSEMBLER, INSTALLER, PROGRAM, HELPER, FACEPLATE, EXTENSION = map(os.path.abspath, sys.argv[1:9])
+    del sys.argv[1:9]
     unittest.main(verbosity=2)

@@ -244,7 +244,7 @@ class ReleaseWizard(WindowDriver):
         self.assertEqual(self.finish(), 0)
 
         app = self.installed(APPS, "TORVEL.app")
-        self.assertEqual(sorted(os.listdir(app)), ["TORVEL", "torvel-webview-helper"])
+        self.assertEqual(sorted(os.listdir(app)), ["TORVEL", "libtorvel-webview-events.so", "torvel-webview-helper"])
         shown = subprocess.run([SHOWS_PAGE, os.path.join(app, "TORVEL"), SCREENSHOT_TOOL,
                                 os.path.join(self.tmp, "installed-torvel.png")],
                                capture_output=True, text=True, timeout=scaled(240))

@@ -1,6 +1,7 @@
 // Under a real X display: the web view helper starts, its window is embedded,
 // the page comes from the resource provider with the page object in place, a
-// native function answers, an event reaches the page, an outside navigation
+// native function answers, an event reaches the page (straight to its web
+// process, on the event socket, also after a navigation), an outside navigation
 // and a new window are refused, and the page is what the screen shows. Then
 // the editor's own document loads under its content-security policy.
 //   torvel_webview_round_trip screenshot.png
@@ -103,9 +104,13 @@ public:
         browser = std::make_unique<TestBrowser> (options);
         browser->onLoaded = [this] (const juce::String& url)
         {
-            // The editor's document has no report of its own: ask it from outside.
+            // The editor's document has no report of its own: ask it from outside, and have
+            // it report an event too, which must reach this new document's page object.
             if (url.endsWith ("/editor"))
-                browser->evaluateJavascript ("window.__JUCE__.backend.emitEvent (\"__juce__invoke\", { name: \"report\", "
+                browser->evaluateJavascript ("window.__JUCE__.backend.addEventListener (\"after-navigation\", (p) => "
+                                             "window.__JUCE__.backend.emitEvent (\"__juce__invoke\", { name: \"report\", "
+                                             "params: [\"after-navigation\", p], resultId: 2 }));"
+                                             "window.__JUCE__.backend.emitEvent (\"__juce__invoke\", { name: \"report\", "
                                              "params: [\"editor\", document.title, "
                                              "document.head.firstElementChild.getAttribute (\"http-equiv\"), "
                                              "typeof window.__JUCE__.initialisationData], resultId: 1 });");
@@ -138,6 +143,9 @@ private:
         }
 
         if (step == "editor")
+            browser->emitEventIfBrowserIsVisible ("after-navigation", 3);
+
+        if (step == "after-navigation")
             finish();
     }
 
@@ -175,6 +183,7 @@ private:
         check.expect (reports["echo"] == "[{\"a\":[1,\"\\u00e9\\u003c/script\\u003e\"]},[\"h\\u00e9llo \\u003c/script\\u003e\"]]",
                       "echo answered with the arguments; initialisation data arrived: " + reports["echo"]);
         check.expect (reports["pong"] == "[{\"n\":7}]", "event reached the page: " + reports["pong"]);
+        check.expect (browser->eventsGoStraightToPage(), "events went straight to the page's web process");
         check.expect (reports["missing"] == "[404]", "unknown path is 404: " + reports["missing"]);
         check.expect (reports["stayed"] == "[\"juce://juce.backend/index.html\"]",
                       "page stayed after the outside navigation: " + reports["stayed"]);
@@ -204,6 +213,8 @@ private:
         check.expect (reports["editor"] == "[\"TORVEL \\u00b7 Quillon\",\"Content-Security-Policy\",\"object\"]",
                       "the editor's document loaded with its policy first in the head and the page object: "
                       + reports["editor"]);
+        check.expect (reports["after-navigation"] == "[3]", "an event reached the page object of the document navigated to: "
+                      + reports["after-navigation"]);
         done (check.failures.isEmpty() ? 0 : 1);
     }
 

@@ -2,17 +2,22 @@
 // by the plug-in's editor through XEmbed. It talks to the plug-in only over the
 // socket it inherits (--channel-fd N), in frames (FrameCodec.h), and decides
 // nothing itself: every resource, navigation and page message goes to the
-// plug-in, which answers.
+// plug-in, which answers. The event socket (--events-fd N) it only hands on,
+// once, to the extension it loads from its own folder into the page's web
+// process (PageEventsExtension.cpp), which reads the plug-in's events there.
 
 #include "FrameCodec.h"
+#include "FrameSocket.h"
 #include "HelperLaunch.h"
 #include "KeyboardFocus.h"
 
+#include <gio/gunixfdlist.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 #include <glib-unix.h>
 #include <webkit2/webkit2.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,6 +40,8 @@ constexpr const char* messageHandlerName = "__juce__";
 struct Helper
 {
     int channel = -1;
+    int events = -1;
+    bool eventsHandedOn = false;
     torvel::web::FrameDecoder decoder;
     GtkWidget* plug = nullptr;
     WebKitWebView* view = nullptr;
@@ -59,25 +66,9 @@ void quit()
 
 void send (FrameKind kind, std::uint32_t id, const std::string& body)
 {
-    const auto bytes = torvel::web::encodeFrame ({ kind, id, body });
-    std::size_t written = 0;
-
-    while (written < bytes.size())
-    {
-        const auto result = ::send (helper.channel, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
-
-        if (result < 0 && errno == EINTR)
-            continue;
-
-        if (result <= 0)
-        {
-            // The plug-in has gone: nothing is left to show for.
-            quit();
-            return;
-        }
-
-        written += static_cast<std::size_t> (result);
-    }
+    // The plug-in has gone: nothing is left to show for.
+    if (! torvel::web::sendFrame (helper.channel, { kind, id, body }))
+        quit();
 }
 
 //==============================================================================
@@ -219,6 +210,69 @@ void onScriptMessage (WebKitUserContentManager*, WebKitJavascriptResult* result,
 }
 
 //==============================================================================
+// The extension asks for the event socket when its page is created; only the
+// first web process gets it (what a successor read could start mid-frame).
+gboolean onUserMessage (WebKitWebView*, WebKitUserMessage* message, gpointer)
+{
+    if (std::strcmp (webkit_user_message_get_name (message), torvel::web::pageEventsRequest) != 0)
+        return FALSE;
+
+    GUnixFDList* descriptors = nullptr;
+
+    if (helper.events >= 0 && ! helper.eventsHandedOn)
+    {
+        descriptors = g_unix_fd_list_new();
+
+        if (g_unix_fd_list_append (descriptors, helper.events, nullptr) < 0)
+            g_clear_object (&descriptors);
+    }
+
+    webkit_user_message_send_reply (message, webkit_user_message_new_with_fd_list (torvel::web::pageEventsRequest, nullptr, descriptors));
+
+    if (descriptors != nullptr)
+    {
+        // The reply holds its own copy: once that web process has gone, the
+        // plug-in's writes fail at once.
+        g_object_unref (descriptors);
+        ::close (helper.events);
+        helper.events = -1;
+        helper.eventsHandedOn = true;
+        send (FrameKind::pageEventsConnected, 0, {});
+    }
+
+    return TRUE;
+}
+
+void onWebProcessTerminated (WebKitWebView*, WebKitWebProcessTerminationReason, gpointer)
+{
+    if (helper.eventsHandedOn)
+        send (FrameKind::pageEventsLost, 0, {});
+}
+
+// Loads extensions from the helper's own folder, where the program's extension
+// ships, when it is there and there is an event socket to hand on.
+void loadPageEventsExtension (WebKitWebContext* context)
+{
+    if (helper.events < 0)
+        return;
+
+    gchar* self = g_file_read_link ("/proc/self/exe", nullptr);
+
+    if (self == nullptr)
+        return;
+
+    gchar* folder = g_path_get_dirname (self);
+    gchar* module = g_build_filename (folder, torvel::web::pageEventsModuleName, nullptr);
+
+    if (g_file_test (module, G_FILE_TEST_IS_REGULAR))
+        webkit_web_context_set_web_extensions_directory (context, folder);
+
+    g_free (module);
+    g_free (folder);
+    g_free (self);
+}
+
+//==============================================================================
 void handleFrame (const Frame& frame)
 {
     switch (frame.kind)
@@ -296,6 +350,7 @@ gboolean onChannelReadable (gint fd, GIOCondition, gpointer)
 void createView()
 {
     auto* context = webkit_web_context_new_ephemeral();
+    loadPageEventsExtension (context);
     webkit_web_context_register_uri_scheme (context, schemeName, onResourceRequested, nullptr, nullptr);
     webkit_security_manager_register_uri_scheme_as_secure (webkit_web_context_get_security_manager (context), schemeName);
 
@@ -321,6 +376,8 @@ void createView()
     g_signal_connect (helper.view, "decide-policy", G_CALLBACK (onDecidePolicy), nullptr);
     g_signal_connect (helper.view, "create", G_CALLBACK (onCreateWindow), nullptr);
     g_signal_connect (helper.view, "load-changed", G_CALLBACK (onLoadChanged), nullptr);
+    g_signal_connect (helper.view, "user-message-received", G_CALLBACK (onUserMessage), nullptr);
+    g_signal_connect (helper.view, "web-process-terminated", G_CALLBACK (onWebProcessTerminated), nullptr);
 
     helper.plug = gtk_plug_new (0);
     gtk_container_add (GTK_CONTAINER (helper.plug), GTK_WIDGET (helper.view));
@@ -333,6 +390,11 @@ void createView()
 int main (int argc, char** argv)
 {
     helper.channel = torvel::web::channelArgument (argc, argv);
+    helper.events = torvel::web::eventsArgument (argc, argv);
+
+    // Handed on by message only, never inherited by WebKit's processes.
+    if (helper.events >= 0 && ::fcntl (helper.events, F_SETFD, FD_CLOEXEC) != 0)
+        helper.events = -1;
 
     if (helper.channel < 0)
     {

@@ -6,12 +6,13 @@ const test = require ("node:test");
 const assert = require ("node:assert/strict");
 const { withPage } = require ("../harness/index.js");
 const { plateReady, installPlateProbe } = require ("./plate-probe.js");
-const { installFxProbe } = require ("./fx-probe.js");
+const { installFxProbe, tone, silence, ledColumnBoxes } = require ("./fx-probe.js");
 const { readTable, artDir } = require ("../../../plugin/page/tools/art-blocks.js");
 
 const table = readTable (artDir);
 const ledY = table.layers.filter ((l) => /^meter-out-seg-/.test (l.id)).sort ((a, b) => a.y - b.y).map ((l) => l.y);
 const viewport = { width: 1586, height: 992 };
+const columnBoxes = ledColumnBoxes (table);
 
 const run = (page, ms) => page.clock.runFor (ms);
 const pixel = (page, x, y) => page.evaluate (([px, py]) => window.__fx.pixel (px, py), [x, y]);
@@ -34,6 +35,9 @@ test ("the overlay with motion", async (t) =>
         await t.test ("the overlay covers the plate at its size; the power-on sweep starts dark with every knob at its minimum", () => powerOn (page));
         await t.test ("idle costs nothing: after the sweep no frame is requested, and view gives the same object", () => idle (page));
         await t.test ("meter events at 30 Hz paint one overlay frame each", () => meterEvents (page, emit));
+        await t.test ("a steady payload, silence or a constant tone, requests no frame after the first paint", () => steadyMeters (page, emit));
+        await t.test ("changing bars paint once per event, only inside the LED columns' boxes", () => changingMeters (page, emit));
+        await t.test ("partial repaints with knob light and hold lines give the pixels of a whole repaint", () => partialEqualsWhole (page, emit));
         await t.test ("LED columns: the level lights the LEDs below where it is printed", () => levels (page));
         await t.test ("hold lines: none below the column, red from 0 dB, clamped to the top LED", () => holds (page));
         await t.test ("a knob set from 46 to 80 glides there on its spring while its text is exact", () => spring (page));
@@ -90,6 +94,124 @@ async function meterEvents (page, emit)
     assert.ok (after.requests - before.requests <= events + 1, JSON.stringify ([before, after]));
     await run (page, 500);
     assert.equal ((await counts (page)).frames, after.frames, "nothing after the last event");
+}
+
+async function steadyMeters (page, emit)
+{
+    const quiet = async (payload) =>
+    {
+        await page.evaluate (() => window.__fx.snapshot ("steady"));
+        const before = await counts (page);
+
+        for (let i = 0; i < 30; ++i)
+        {
+            await emit ("torvelMeters", payload);
+            await run (page, 33);
+        }
+
+        assert.deepEqual (await counts (page), before, "no frame requested, no paint: " + JSON.stringify (payload));
+        assert.equal ((await page.evaluate (() => window.__fx.changes ("steady", []))).changed, 0);
+    };
+
+    // Silence: first the bars fall to dark (a paint per event while they do), then nothing.
+    for (let i = 0; i < 240; ++i)
+    {
+        await emit ("torvelMeters", silence);
+        await run (page, 33);
+    }
+
+    await quiet (silence);
+
+    // A constant tone: one paint for the first event, then nothing.
+    const before = await counts (page);
+    await emit ("torvelMeters", tone (-20, -18));
+    await run (page, 33);
+    const first = await counts (page);
+    assert.equal (first.frames - before.frames, 1, "the first event paints");
+    await quiet (tone (-20, -18));
+}
+
+async function changingMeters (page, emit)
+{
+    await page.evaluate (() => window.__fx.snapshot ("columns"));
+    const plateFrames = () => page.evaluate (() => window.__plate.frames);
+    const plateBefore = await plateFrames();
+
+    for (let i = 0; i < 30; ++i)
+    {
+        const before = await counts (page);
+        await emit ("torvelMeters", tone (-30 + i, -12 - (i % 7)));
+        await run (page, 33);
+        const after = await counts (page);
+        assert.equal (after.frames - before.frames, 1, "event " + i);
+
+        const cleared = await page.evaluate (() => window.__fx.cleared);
+        assert.ok (cleared.length > 0 && cleared.every ((r) => columnBoxes.some ((b) => r[0] >= b[0] && r[1] >= b[1] && r[0] + r[2] <= b[0] + b[2] && r[1] + r[3] <= b[1] + b[3])),
+                   "event " + i + " cleared " + JSON.stringify (cleared));
+    }
+
+    const changes = await page.evaluate ((boxes) => window.__fx.changes ("columns", boxes), columnBoxes);
+    assert.ok (changes.changed > 0);
+    assert.equal (changes.outside, 0, JSON.stringify (changes));
+
+    // The plate is redrawn for a meter event only when a readout's text changes: -3.04 still
+    // reads −3.0 dBTP, -3.06 reads −3.1.
+    assert.equal (await plateFrames(), plateBefore, "the moving bars never redrew the plate");
+    const readout = async (truePeak, frames) =>
+    {
+        const payload = tone (-20, -18);
+        payload.input.truePeak = truePeak;
+        await emit ("torvelMeters", payload);
+        await run (page, 33);
+        assert.equal (await plateFrames(), plateBefore + frames, "input true peak " + truePeak);
+    };
+    await readout (-3.04, 0);
+    await readout (-3.06, 1);
+    await readout (-3.14, 1);
+}
+
+async function partialEqualsWhole (page, emit)
+{
+    const heat = await page.evaluate (() => window.__fx.hotspot ("heat-cap"));
+    const levels = [[-40, -3], [-6, 2], [-6.5, 1.5], [-12, -24], [5, -60], [-70, -0.2], [-1, 12]];
+
+    for (let i = 0; i < levels.length * 3; ++i)
+    {
+        const [input, output] = levels[i % levels.length];
+        const payload = tone (input + i / 10, output);
+        payload.input.truePeak = i < 9 ? -12 + i : 2;
+        payload.output.truePeak = i % 2 === 0 ? output + 1 : null;
+
+        if (i === 3)
+            await page.mouse.move (heat.x, heat.y);
+
+        if (i === 9)
+            await page.mouse.move (5, 5);
+
+        await emit ("torvelMeters", payload);
+        await run (page, 33);
+    }
+
+    await run (page, 2000);
+    const last = await counts (page);
+    assert.ok ((await page.evaluate (() => window.__fx.cleared)).length > 0, "the last paint was partial");
+    await page.evaluate (() => window.__fx.snapshot ("partial"));
+
+    // A whole repaint of the same scene: the canvas resized and back (the page lays out in real time).
+    const resized = async (width) =>
+    {
+        for (let i = 0; i < 200 && await page.evaluate (() => document.getElementById ("fx-layer").width) !== width; ++i)
+            await run (page, 20);
+
+        await run (page, 50);
+    };
+    await page.setViewportSize ({ width: 1200, height: 750 });
+    await resized (1199);
+    await page.setViewportSize (viewport);
+    await resized (1586);
+    assert.ok ((await counts (page)).frames > last.frames, "repainted whole after the resizes");
+    assert.deepEqual (await page.evaluate (() => window.__fx.cleared), [[0, 0, 1586, 992]]);
+    assert.deepEqual (await page.evaluate (() => window.__fx.changes ("partial", [])), { changed: 0, outside: 0, example: null, most: 0 });
 }
 
 const ledAlpha = async (page) => Promise.all (ledY.map (async (y) => (await pixel (page, 1441, y + 5))[3]));

@@ -159,3 +159,69 @@ test ("the Presets dialog hangs 8 px under the preset display when 320 px fit be
     assert.equal (fx.dropPlacement ({ bottom: 100, centre: 990 }, 300, 1000, 900).left, 692);
     assert.equal (fx.dropPlacement ({ bottom: 99.6, centre: 400.7 }, 301, 1000, 900).top, 108);
 });
+
+test ("a frame repaints nothing when nothing would change, the boxes of changed LEDs, holds and knob lights, else everything", () =>
+{
+    const pictures = {};
+    Object.keys (segs).forEach ((id) => { pictures[id] = {}; });
+    const columns = { input: fx.buildLedColumn (segs, ticks, "meter-in-seg-"), output: column };
+    const motion = fx.createKnobMotion (dials);
+    const scene = { veil: 0, bars: null, columns, ticks, ledPictures: pictures, introAt: null, knobs: motion.knobs,
+                    flashes: [], presses: [], blooms: [], reducedMotion: false };
+    const width = 1586, height = 992;
+    let painted = fx.overlayRecord (scene, 0, width, height);
+    const next = (at, change) =>
+    {
+        change();
+        const record = fx.overlayRecord (scene, at, width, height);
+        const damage = fx.overlayDamage (painted, record);
+        painted = record;
+        return damage;
+    };
+    const inside = (rects, box) => rects.every (([x, y, w, h]) => x >= box.x && y >= box.y && x + w <= box.x + box.w && y + h <= box.y + box.h);
+    const around = (leds) => ({ x: leds[0].x - 14, y: leds[0].y - 14, w: leds[0].w + 28, h: leds[leds.length - 1].y + leds[leds.length - 1].h - leds[0].y + 28 });
+
+    assert.equal (fx.overlayDamage (null, painted).whole, true, "the first frame paints everything");
+    assert.deepEqual (next (0, () => { scene.bars = { input: { bar: -Infinity, hold: -Infinity }, output: { bar: -Infinity, hold: -Infinity } }; }),
+                      { whole: false, rects: [] }, "silence paints no pixel");
+
+    // -6 dB lights output LEDs 07 to 18: their glow boxes, nothing of the input column.
+    const lit = next (33, () => { scene.bars = { input: { bar: -Infinity, hold: -Infinity }, output: { bar: -6, hold: -Infinity } }; });
+    assert.equal (lit.whole, false);
+    assert.equal (lit.rects.length, 12);
+    assert.ok (inside (lit.rects, around (column.slice (6))), JSON.stringify (lit.rects));
+    assert.deepEqual (next (66, () => { scene.bars = { input: { bar: -Infinity, hold: -Infinity }, output: { bar: -6, hold: -Infinity } }; }).rects, [],
+                      "the same bars again");
+
+    // -7 dB changes LED 07 alone, a hold at +3 dB adds its line; the glows of the lit LEDs below
+    // overlap LED 07's, so they are repainted whole with it.
+    const fell = next (99, () => { scene.bars = { input: { bar: -Infinity, hold: -Infinity }, output: { bar: -7, hold: 3 } }; });
+    assert.deepEqual (fell.rects.slice (0, 2), [fx.plateBoxToDevice (fx.ledGlowBox (column[6], 1), 1, width, height), [1417, 295, 48, 4]],
+                      "LED 07 and the hold line, with a pixel to spare");
+    assert.deepEqual (fell.rects.slice (2), column.slice (7).map ((led) => fx.plateBoxToDevice (fx.ledGlowBox (led, 1), 1, width, height)));
+
+    // The hold moving repaints where it was and where it is, and the glows it crosses.
+    const moved = next (132, () => { scene.bars = { input: { bar: -Infinity, hold: -Infinity }, output: { bar: -7, hold: -12 } }; });
+    assert.deepEqual (moved.rects.slice (0, 2), [[1417, 295, 48, 4], [1417, 373, 48, 5]]);
+    assert.ok (inside (moved.rects, around (column)));
+
+    // A knob's light repaints within its box; fading out, once more to clear it.
+    const heat = motion.byId.heat;
+    const box = fx.knobLightBox (heat.dial);
+    heat.shown = 46;
+    const hovered = next (165, () => { heat.hover = 0.5; });
+    assert.equal (hovered.rects.length, 1);
+    assert.ok (inside (hovered.rects, { x: box.x - 2, y: box.y - 2, w: box.w + 4, h: box.h + 4 }));
+    assert.ok (box.w > 2 * 1.38 * heat.dial.trackRadii[0]);
+    assert.equal (next (198, () => { heat.hover = 0; }).rects.length, 1);
+    assert.deepEqual (next (231, () => {}).rects, []);
+
+    // The veil, the power-on sweep and blooms cover the plate: everything while they change.
+    assert.equal (next (264, () => { scene.veil = 0.5; }).whole, true);
+    assert.equal (next (297, () => {}).whole, false, "a veil at rest");
+    scene.blooms.push ({ plate: true, start: 300 });
+    assert.equal (next (330, () => {}).whole, true);
+    assert.equal (next (363, () => {}).whole, true);
+    assert.equal (next (396, () => { scene.blooms.length = 0; }).whole, true, "and once more when it has gone");
+    assert.equal (fx.overlayDamage (painted, fx.overlayRecord (scene, 400, 793, 496)).whole, true, "a new canvas size");
+});

@@ -72,7 +72,12 @@ test ("holds and loudness follow the payload; readouts notify only when a one-de
         [payload (-1.26, -14.04), true],
         [payload (-1.26, -14.06), true],
         [payload (-1.26, null), true],
-        [payload (-1.26, undefined), false]
+        [payload (-1.26, undefined), false],
+        // The faceplate's text, not a binary rounding: 1.15 reads 1.2 there; -0.04 and 0.04 both read 0.0.
+        [payload (1.12, null), true],
+        [payload (1.15, null), true],
+        [payload (-0.04, null), true],
+        [payload (0.04, null), false]
     ];
 
     steps.forEach (([p, changed], i) => assert.equal (intake.take (p, i * 0.03).changed, changed, `step ${i}`));
@@ -80,12 +85,12 @@ test ("holds and loudness follow the payload; readouts notify only when a one-de
     const snap = intake.snapshot();
     assert.deepEqual (snap, {
         status: "playing", name: "TORVEL", duration: 0, position: 0, error: "",
-        meters: { input: { level: -10, truePeak: -1.26, lufs: -Infinity }, output: { level: -10, truePeak: -Infinity, lufs: -Infinity } }
+        meters: { input: { level: -10, truePeak: 0.04, lufs: -Infinity }, output: { level: -10, truePeak: -Infinity, lufs: -Infinity } }
     });
     assert.notEqual (intake.snapshot(), snap, "each snapshot is a fresh copy");
 
     intake.clearHolds ("output");
-    assert.equal (intake.snapshot().meters.input.truePeak, -1.26);
+    assert.equal (intake.snapshot().meters.input.truePeak, 0.04);
     intake.clearHolds ("input");
     assert.equal (intake.snapshot().meters.input.truePeak, -Infinity);
     assert.equal (intake.take (payload (-1.26, null), 1).changed, true, "clearing forgets the readout");

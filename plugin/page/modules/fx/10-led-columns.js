@@ -14,6 +14,10 @@ const HOLD_RED = "rgba(255,92,80,.95)";
 const HOLD_AMBER = "rgba(255,216,152,.9)";
 const LED_SHADOW_RED = "rgba(255,58,58,.75)";
 const LED_SHADOW_AMBER = "rgba(255,176,72,.6)";
+const LED_BLUR_DEVICE_PX = 6;
+// How far beyond its box an LED's glow can change pixels: a shadow's blur fades out within
+// about one and a half times its length; twice is kept.
+const LED_GLOW_REACH_DEVICE_PX = 2 * LED_BLUR_DEVICE_PX;
 
 // Linear interpolation through [a, b] pairs sorted by a: the first interval whose end is at or
 // beyond the value (at most the last one), extrapolating beyond both ends.
@@ -108,10 +112,18 @@ function holdLine (column, ticks, hold)
     };
 }
 
+// The box an LED and its glow can paint, in plate pixels, on a canvas of scale device pixels
+// per plate pixel.
+function ledGlowBox (led, scale)
+{
+    const reach = LED_GLOW_REACH_DEVICE_PX / scale;
+    return { x: led.x - reach, y: led.y - reach, w: led.w + 2 * reach, h: led.h + 2 * reach };
+}
+
 if (typeof module === "object" && module.exports)
 {
     module.exports = {
-        LED_COLUMN_SIDES, LED_SHADOW_RED, LED_SHADOW_AMBER, HOLD_RED, HOLD_AMBER,
-        dbAtPlateY, plateYAtDb, buildLedColumn, ledFractions, holdLine
+        LED_COLUMN_SIDES, LED_SHADOW_RED, LED_SHADOW_AMBER, HOLD_RED, HOLD_AMBER, LED_GLOW_REACH_DEVICE_PX,
+        dbAtPlateY, plateYAtDb, buildLedColumn, ledFractions, holdLine, ledGlowBox
     };
 }

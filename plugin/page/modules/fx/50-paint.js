@@ -1,6 +1,8 @@
 // Paints one overlay frame from the scene the frame loop keeps: veil, LED columns, power-on
 // sweep, knob light, reset rings, key presses and blooms, in that order. Drawing happens in
-// plate pixels; blurs named in device pixels are not scaled.
+// plate pixels; blurs named in device pixels are not scaled. A frame paints either the whole
+// overlay or only given device-pixel rectangles: those are cleared and the same scene is
+// painted again clipped to them, so they get exactly the pixels a whole repaint would give.
 
 const PLATE_W = 1586;
 const PLATE_H = 992;
@@ -15,7 +17,11 @@ const PRESS_MS = 560;
 const PRESS_RELEASE_MS = 220;
 const PLATE_BLOOM_MS = 900;
 const KEY_BLOOM_MS = 700;
-const LED_BLUR_DEVICE_PX = 6;
+const KNOB_LIGHT_MOST = 1.2;
+const KNOB_LIGHT_LEAST = 0.004;
+const HALO_RADII = 1.38;
+const FLASH_GROWTH = 0.22;
+const FLASH_WIDEST = 4;
 
 function rgba (triple, alpha)
 {
@@ -49,8 +55,10 @@ function paintVeil (context, veil)
     context.fillRect (0, 0, PLATE_W, PLATE_H);
 }
 
-// column: the LEDs of one side; bars: {bar, hold}; pictures: LED id -> decoded picture.
-function paintLedColumn (context, column, ticks, bars, pictures)
+// column: the LEDs of one side; bars: {bar, hold}; pictures: LED id -> decoded picture;
+// scale: device pixels per plate pixel; touches (plate box): whether the frame repaints
+// anything inside it.
+function paintLedColumn (context, column, ticks, bars, pictures, scale, touches)
 {
     const fractions = ledFractions (column, ticks, bars.bar);
 
@@ -58,7 +66,7 @@ function paintLedColumn (context, column, ticks, bars, pictures)
     {
         const picture = pictures[led.id];
 
-        if (fractions[i] <= 0 || ! picture)
+        if (fractions[i] <= 0 || ! picture || ! touches (ledGlowBox (led, scale)))
             return;
 
         context.save();
@@ -105,7 +113,7 @@ function paintPowerOn (context, ageMs)
 
 function knobIntensity (knob)
 {
-    return clamp (0.40 * knob.hover + (knob.grab ? 0.55 : 0) + 0.55 * knob.act, 0, 1.2);
+    return clamp (0.40 * knob.hover + (knob.grab ? 0.55 : 0) + 0.55 * knob.act, 0, KNOB_LIGHT_MOST);
 }
 
 function dialAngle (dial, n)
@@ -113,12 +121,50 @@ function dialAngle (dial, n)
     return (dial.startDegrees + dial.sweepDegrees * n) * Math.PI / 180;
 }
 
+// The lit arc's glow blur, in plate pixels, and the head spark's radius, at intensity I.
+function arcGlowBlur (I)
+{
+    return 16 + 10 * I;
+}
+
+function sparkRadius (trackWidth, I)
+{
+    return 2.4 * trackWidth * (1.5 + 1.9 * I);
+}
+
+// The box a knob's light and reset ring can paint, in plate pixels: halo, ring, and beyond the
+// track the head spark and the arc's glow (twice its blur: a blur fades out within one and a
+// half times its length), whatever the intensity.
+function knobLightBox (dial)
+{
+    const tw = dial.trackWidth || DEFAULT_TRACK_WIDTH;
+    const beyond = Math.max (sparkRadius (tw, KNOB_LIGHT_MOST), 1.05 * tw / 2 + 2 * arcGlowBlur (KNOB_LIGHT_MOST));
+    const reach = function (r) { return Math.max (HALO_RADII * r, (1 + FLASH_GROWTH) * r + FLASH_WIDEST / 2, r + beyond) + 1; };
+    const hx = reach (dial.trackRadii[0]), hy = reach (dial.trackRadii[1]);
+    return { x: dial.center[0] - hx, y: dial.center[1] - hy, w: 2 * hx, h: 2 * hy };
+}
+
+// What a knob's light and its reset rings look like at a moment, as text: equal texts paint
+// equal pixels; empty when they paint nothing.
+function knobLightKey (knob, flashes, nowMs)
+{
+    const rings = flashes.filter (function (flash) { return flash.dial === knob.dial; })
+                         .map (function (flash) { return nowMs - flash.start; });
+    const I = knobIntensity (knob);
+
+    if ((I < KNOB_LIGHT_LEAST || knob.shown === null) && rings.length === 0)
+        return "";
+
+    const trail = knob.trail.map (function (point) { return point.n + "@" + Math.max (0, 1 - (nowMs - point.at) / TRAIL_MS); });
+    return [I, knob.shown, trail.join (" "), rings.join (" ")].join ("|");
+}
+
 // Halo, lit arc with its glow, trail and head spark of one knob; additive.
 function paintKnobLight (context, knob, nowMs, deviceScale)
 {
     const I = knobIntensity (knob);
 
-    if (I < 0.004 || knob.shown === null)
+    if (I < KNOB_LIGHT_LEAST || knob.shown === null)
         return;
 
     const dial = knob.dial;
@@ -132,13 +178,13 @@ function paintKnobLight (context, knob, nowMs, deviceScale)
     context.save();
     context.translate (cx, cy);
     context.scale (1, ry / rx);
-    const halo = context.createRadialGradient (0, 0, 0.62 * rx, 0, 0, 1.38 * rx);
+    const halo = context.createRadialGradient (0, 0, 0.62 * rx, 0, 0, HALO_RADII * rx);
     halo.addColorStop (0, rgba (palette.glow, 0));
     halo.addColorStop (0.55, rgba (palette.glow, 0.085 * I));
     halo.addColorStop (1, rgba (palette.glow, 0));
     context.fillStyle = halo;
     context.beginPath();
-    context.arc (0, 0, 1.38 * rx, 0, 2 * Math.PI);
+    context.arc (0, 0, HALO_RADII * rx, 0, 2 * Math.PI);
     context.fill();
     context.restore();
 
@@ -152,7 +198,7 @@ function paintKnobLight (context, knob, nowMs, deviceScale)
         context.save();
         context.globalCompositeOperation = "source-over";
         context.shadowColor = rgba (palette.glow, Math.min (1, 0.85 * I));
-        context.shadowBlur = (16 + 10 * I) * deviceScale;
+        context.shadowBlur = arcGlowBlur (I) * deviceScale;
         context.strokeStyle = rgba (palette.glow, 0.30 * I);
         context.lineWidth = 1.05 * tw;
         ellipsePath (context, cx, cy, rx, ry, start, a1);
@@ -173,15 +219,15 @@ function paintKnobLight (context, knob, nowMs, deviceScale)
         context.stroke();
     }
 
-    const sr = tw * (1.5 + 1.9 * I);
+    const sparkR = sparkRadius (tw, I);
     const hx = cx + rx * Math.cos (a1), hy = cy + ry * Math.sin (a1);
-    const spark = context.createRadialGradient (hx, hy, 0, hx, hy, 2.4 * sr);
+    const spark = context.createRadialGradient (hx, hy, 0, hx, hy, sparkR);
     spark.addColorStop (0, rgba (palette.core, Math.min (1, 0.95 * I)));
     spark.addColorStop (0.22, rgba (palette.glow, 0.60 * I));
     spark.addColorStop (1, rgba (palette.glow, 0));
     context.fillStyle = spark;
     context.beginPath();
-    context.arc (hx, hy, 2.4 * sr, 0, 2 * Math.PI);
+    context.arc (hx, hy, sparkR, 0, 2 * Math.PI);
     context.fill();
 }
 
@@ -190,10 +236,10 @@ function paintFlash (context, dial, ageMs)
 {
     const t = ageMs / FLASH_MS;
     const palette = KNOB_PALETTES[dial.color] || KNOB_PALETTES.amber;
-    const grow = 1 + 0.22 * easeOut (t);
+    const grow = 1 + FLASH_GROWTH * easeOut (t);
 
     context.strokeStyle = rgba (palette.core, 0.55 * (1 - t));
-    context.lineWidth = 3 * (1 - t) + 1;
+    context.lineWidth = (FLASH_WIDEST - 1) * (1 - t) + 1;
     ellipsePath (context, dial.center[0], dial.center[1], dial.trackRadii[0] * grow, dial.trackRadii[1] * grow, 0, 2 * Math.PI);
     context.stroke();
 }
@@ -271,16 +317,31 @@ function paintKeyBloom (context, box, ageMs)
 }
 
 // scene: {veil, bars, columns, ticks, ledPictures, introAt, knobs, flashes, presses, blooms,
-// reducedMotion}; now in milliseconds.
-function paintOverlay (context, scene, nowMs)
+// reducedMotion}; now in milliseconds; region: null for the whole overlay, else the device-pixel
+// rectangles [x, y, w, h] to repaint (see overlayDamage).
+function paintOverlay (context, scene, nowMs, region)
 {
     const canvas = context.canvas;
     const scale = canvas.width / PLATE_W;
+    const touches = region === null ? function () { return true; }
+                                    : function (box) { return deviceRectTouches (plateBoxToDevice (box, scale, canvas.width, canvas.height), region); };
 
+    context.save();
     context.setTransform (1, 0, 0, 1, 0, 0);
     context.globalAlpha = 1;
     context.globalCompositeOperation = "source-over";
-    context.clearRect (0, 0, canvas.width, canvas.height);
+
+    if (region === null)
+    {
+        context.clearRect (0, 0, canvas.width, canvas.height);
+    }
+    else
+    {
+        context.beginPath();
+        region.forEach (function (r) { context.clearRect (r[0], r[1], r[2], r[3]); context.rect (r[0], r[1], r[2], r[3]); });
+        context.clip();
+    }
+
     context.setTransform (scale, 0, 0, scale, 0, 0);
 
     paintVeil (context, scene.veil);
@@ -289,14 +350,14 @@ function paintOverlay (context, scene, nowMs)
         Object.keys (scene.columns).forEach (function (side)
         {
             if (scene.bars[side])
-                paintLedColumn (context, scene.columns[side], scene.ticks, scene.bars[side], scene.ledPictures);
+                paintLedColumn (context, scene.columns[side], scene.ticks, scene.bars[side], scene.ledPictures, scale, touches);
         });
 
     if (! scene.reducedMotion && scene.introAt !== null)
         paintPowerOn (context, nowMs - scene.introAt);
 
     context.globalCompositeOperation = "lighter";
-    scene.knobs.forEach (function (knob) { paintKnobLight (context, knob, nowMs, scale); });
+    scene.knobs.forEach (function (knob) { if (touches (knobLightBox (knob.dial))) paintKnobLight (context, knob, nowMs, scale); });
     scene.flashes.forEach (function (flash) { paintFlash (context, flash.dial, nowMs - flash.start); });
     context.globalCompositeOperation = "source-over";
 
@@ -311,7 +372,7 @@ function paintOverlay (context, scene, nowMs)
         else if (! scene.reducedMotion)
             paintKeyBloom (context, bloom.box, nowMs - bloom.start);
     });
-    context.globalCompositeOperation = "source-over";
+    context.restore();
 }
 
 // Whether a press, bloom or flash has played out.
@@ -328,4 +389,9 @@ function bloomDone (bloom, nowMs)
 function flashDone (flash, nowMs)
 {
     return nowMs - flash.start >= FLASH_MS;
+}
+
+if (typeof module === "object" && module.exports)
+{
+    module.exports = { PLATE_W, PLATE_H, POWER_ON_MS, PRESS_MS, knobLightBox, knobLightKey };
 }

@@ -1,6 +1,8 @@
 // Starts the overlay: reads the dial and meter art, creates the canvas, listens to the page
 // state, the LED bars and the hotspots, and publishes TorvelFx. The frame loop runs only while
-// something moves, waits or fades; idle, no animation frame is requested.
+// something moves, waits or fades; idle, no animation frame is requested. A frame repaints only
+// what changed since the last one painted, and LED bars that would paint the same pixels
+// request no frame at all.
 
 const VEIL_TAU_SECONDS = 0.16;
 const VEIL_SNAP = 0.003;
@@ -26,6 +28,8 @@ function startMotion ()
     const ledPictures = {};
     let pendingFrame = null;
     let lastFrameAt = 0;
+    let painted = null;
+    let paintedBars = null;
 
     Object.keys (LED_COLUMN_SIDES).forEach (function (side) { columns[side] = ticks.length >= 2 ? buildLedColumn (segs, ticks, LED_COLUMN_SIDES[side]) : []; });
 
@@ -59,11 +63,50 @@ function startMotion ()
         if (knobs.moved && typeof window.TorvelSkinRedraw === "function")
             window.TorvelSkinRedraw();
 
-        if (overlay !== null)
-            paintOverlay (overlay.context, scene, now);
+        paint (now);
 
         if (alive (knobs.alive))
             wake();
+    }
+
+    function recordAt (time)
+    {
+        return overlayRecord (scene, time, overlay.canvas.width, overlay.canvas.height);
+    }
+
+    function paint (time)
+    {
+        if (overlay === null)
+            return;
+
+        const record = recordAt (time);
+        const damage = overlayDamage (painted, record);
+
+        if (damage.whole || damage.rects.length > 0)
+            paintOverlay (overlay.context, scene, time, damage.whole ? null : damage.rects);
+
+        painted = record;
+        paintedBars = scene.bars;
+    }
+
+    // Whether two torvel-bars details hold the same bars and holds on both sides.
+    function sameBars (a, b)
+    {
+        return Object.keys (LED_COLUMN_SIDES).every (function (side)
+        {
+            const x = a[side] || {}, y = b[side] || {};
+            return x.bar === y.bar && x.hold === y.hold;
+        });
+    }
+
+    // Whether the overlay would show anything new now; only asked while no frame is pending.
+    function changed ()
+    {
+        if (overlay === null)
+            return false;
+
+        const damage = overlayDamage (painted, recordAt (now()));
+        return damage.whole || damage.rects.length > 0;
     }
 
     function wake ()
@@ -92,7 +135,15 @@ function startMotion ()
 
     window.addEventListener ("torvel-bars", function (event)
     {
-        scene.bars = event.detail && typeof event.detail === "object" ? event.detail : {};
+        const bars = event.detail && typeof event.detail === "object" ? event.detail : {};
+        const same = paintedBars !== null && sameBars (paintedBars, bars);
+        scene.bars = bars;
+
+        // With no frame pending everything else is as last painted: the same bars paint
+        // nothing new, and bars that differ may still light the LEDs alike.
+        if (pendingFrame === null && (same || ! changed()))
+            return;
+
         wake();
     });
 

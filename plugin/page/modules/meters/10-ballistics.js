@@ -11,9 +11,15 @@ function reading (value)
     return typeof value === "number" && Number.isFinite (value) ? value : -Infinity;
 }
 
+// A readout with one decimal as the faceplate writes it (halves away from zero, no minus zero),
+// so that the faceplate is notified exactly when a text it shows changes.
 function readoutText (value)
 {
-    return Number.isFinite (value) ? value.toFixed (1) : "-";
+    if (! Number.isFinite (value))
+        return "-";
+
+    const tenths = Math.round (Math.abs (value) * 10);
+    return (value < 0 && tenths > 0 ? "-" : "") + (tenths / 10).toFixed (1);
 }
 
 // The next bar of one side: instant rise, a fall limited by the return rate, dark below -90 dB.
