@@ -7,6 +7,7 @@
 
 #include "BrowserComponent.h"
 #include "PageScript.h"
+#include "QueuedXEventPump.h"
 #include "RoundTripSupport.h"
 
 #include <cstdio>
@@ -80,6 +81,10 @@ struct Content : juce::Component
 
     WindowButton button;
     BrowserComponent browser;
+
+    // As in the editor: the focus checks' X round trips can leave a key in
+    // Xlib's queue, where the framework's loop alone would not see it.
+    torvel::x11::QueuedXEventPump queuedXEvents;
 };
 
 class HandOver : private juce::Timer
