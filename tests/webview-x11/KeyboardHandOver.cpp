@@ -2,7 +2,9 @@
 // keeps the keyboard. Tab and Shift+Tab past either end of the page's focus order wrap
 // within the page, and never hand the keyboard to the window's other controls; a window
 // button that takes the keyboard (as a click on it does) gives it back to the page, whose
-// focus stays where it was; a click on an empty spot of the page gives it the keyboard.
+// focus stays where it was; a click on an empty spot of the page gives it the keyboard. The
+// pointer passing over the page and away while it holds the keyboard leaves it in an active
+// window (where its focus outline is drawn).
 //   torvel_webview_keyboard_hand_over
 
 #include "BrowserComponent.h"
@@ -33,7 +35,8 @@ function report (...params) {
     window.__JUCE__.backend.emitEvent ("__juce__invoke", { name: "report", params, resultId: ++lastId });
 }
 document.addEventListener ("focusin", (event) => report ("focus", event.target.id));
-document.addEventListener ("keydown", (event) => report ("key", event.key, document.activeElement ? document.activeElement.id : ""));
+document.addEventListener ("keydown", (event) => report ("key", event.key, document.activeElement ? document.activeElement.id : "", document.hasFocus()));
+window.addEventListener ("blur", () => report ("blur"));
 const c = document.getElementById ("c").getBoundingClientRect();
 report ("ready", Math.round (c.left + c.width / 2), Math.round (c.top + c.height / 2));
 </script></body></html>)html";
@@ -148,6 +151,16 @@ private:
         return false;
     }
 
+    // The key reached the page in a window it counts as active, and the window was never blurred.
+    bool sawKeyInActiveWindow (const juce::String& key, const juce::String& activeId) const
+    {
+        for (const auto& report : newReports())
+            if (report[0] == "blur" || (report[0] == "key" && report[1] == key && ! (bool) report[3]))
+                return false;
+
+        return sawKey (key, activeId);
+    }
+
     static int modalCount() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
 
     juce::Point<int> onScreen (int x, int y) const
@@ -184,6 +197,16 @@ private:
 
         steps.push_back ({ "after the wraps a key still reaches the page at C", [] { xdotool ("key Escape"); },
                            [this] { return sawKey ("Escape", "c"); } });
+        steps.push_back ({ "the pointer passing over the page and away leaves it with the keyboard, in an active window",
+                           [this]
+                           {
+                               const auto away = content->getScreenBounds().getBottomRight() + juce::Point<int> (40, 40);
+                               const auto over = onScreen (300, 200);
+                               xdotool ("mousemove " + juce::String (away.x) + " " + juce::String (away.y) + " sleep 0.2 mousemove "
+                                        + juce::String (over.x) + " " + juce::String (over.y) + " sleep 0.2 mousemove "
+                                        + juce::String (away.x) + " " + juce::String (away.y) + " sleep 0.2 key Escape");
+                           },
+                           [this] { return sawKeyInActiveWindow ("Escape", "c"); } });
         steps.push_back ({ "a click on the window button takes the keyboard there and the page wins it back",
                            [this] { click (content->button.getScreenBounds().getCentre()); },
                            [this, keyboardInPage] { return content->button.timesFocused > 0 && keyboardInPage(); } });

@@ -7,7 +7,8 @@
 // that opened it. After the window's Options menu (opened with the mouse and dismissed), and
 // after its audio settings window (opened and closed), the page has the keyboard with its focus
 // where it was, and a click on an empty spot and Escape take the list back to the faceplate.
-// Each of the three parts runs the program afresh and opens the list once.
+// The three parts play one program run, each opening the list from the help menu again: after
+// the pointer has clicked in the page and left it, the outline still follows every key.
 //   node standalone_keyboard_in_page.js APP SCREENSHOT_TOOL OUTPUT_FOLDER   (on an X display)
 const assert = require ("node:assert/strict");
 const path = require ("path");
@@ -64,8 +65,9 @@ const keyboardWindow = () => Number (xdotool ("getwindowfocus"));
 const menuOpen = () => { try { return xdotool ("search", "--onlyvisible", "--name", "^menu$") !== ""; } catch (e) { return false; } };
 
 // The program's window once the faceplate is drawn, with what the checks do in it. A key check
-// that fails is collected in problems and the run goes on, up to a few (each waits its time out).
-async function openedWindow (launched, name)
+// that fails is collected in problems and the run goes on, up to a few (each waits its time out);
+// a problem's screen is kept under the name of the part then playing.
+async function openedWindow (launched)
 {
     const view = launched.view;
     const letters = onScreen (view, lettering);
@@ -85,7 +87,7 @@ async function openedWindow (launched, name)
     xdotool ("mousemove", 2, 2); // no tooltip over the page
 
     const w = {
-        view, problems, frame: windowGeometry (launched.window),
+        view, problems, part: "", frame: windowGeometry (launched.window),
         showsFaceplate: () => { const p = probe (letters); return p !== null && p.hash === faceplateLetters; },
         keyboardInPage: () => keyboardWindow() === view.id,
         // A spot of the list with no control: the middle of its footer.
@@ -116,9 +118,9 @@ async function openedWindow (launched, name)
             {
                 problems.push (error.message + " (outline pixels " + (ring ? ring.count : "none") + ", keyboard at window "
                                + keyboardWindow() + ", the web view is " + view.id + (menuOpen() ? ", the Options menu is open" : "")
-                               + "; the screen: " + name + "-problem-" + (problems.length + 1) + ".png)");
+                               + "; the screen: " + w.part + "-problem-" + (problems.length + 1) + ".png)");
                 say ("FAIL " + problems[problems.length - 1]);
-                probe (viewBox, colour, name + "-problem-" + problems.length + ".png");
+                probe (viewBox, colour, w.part + "-problem-" + problems.length + ".png");
 
                 if (problems.length >= 3)
                     assert.fail (problems.join ("\n"));
@@ -160,24 +162,6 @@ async function openedWindow (launched, name)
     };
 
     return w;
-}
-
-// Plays one part with the program afresh, in a folder of its own; it ends by the window's own
-// close button.
-function part (name, run)
-{
-    const folder = path.join (outputDir, name);
-
-    return playStandalone (app, folder, name, {
-        play: async (launched) =>
-        {
-            await faceplateShown (launched, screenshots (screenshotTool, folder), "faceplate.png");
-            const w = await openedWindow (launched, name);
-            await run (w, launched.program, launched.window);
-            assert.deepEqual (w.problems, [], name + ": every key left the page's outline on the screen and the keyboard in the page");
-        },
-        check: () => name + ": done"
-    });
 }
 
 // The list: from "Return to faceplate" 60 Tabs (the first wraps to the list's first control)
@@ -264,9 +248,22 @@ async function afterAudioSettings (w, program, window)
     await w.clickAndEscape ("after the audio settings, a click on an empty spot and Escape did not show the faceplate");
 }
 
-(async () =>
-{
-    await part ("list-and-faceplate", listAndFaceplate);
-    await part ("options-menu", afterOptionsMenu);
-    await part ("audio-settings", afterAudioSettings);
-}) ();
+// The parts in order, in one program run; it ends by the window's own close button.
+const parts = [["list-and-faceplate", listAndFaceplate], ["options-menu", afterOptionsMenu], ["audio-settings", afterAudioSettings]];
+
+playStandalone (app, outputDir, "keyboard-in-page", {
+    play: async (launched) =>
+    {
+        await faceplateShown (launched, screenshots (screenshotTool, outputDir), "faceplate.png");
+        const w = await openedWindow (launched);
+
+        for (const [name, run] of parts)
+        {
+            w.part = name;
+            await run (w, launched.program, launched.window);
+            assert.deepEqual (w.problems, [], name + ": every key left the page's outline on the screen and the keyboard in the page");
+            say (name + ": done");
+        }
+    },
+    check: () => "the list opened " + parts.length + " times in one run, the outline on the screen after every key"
+});

@@ -117,4 +117,11 @@ void keepKeyboardFocusInPage (GtkWidget* plug, GtkWidget* view)
     g_signal_connect (plug, "focus", G_CALLBACK (keepFocus), &keeper);
 }
 
+void followKeyboardFocus (GtkWidget* plug)
+{
+    gtk_widget_realize (plug);
+    auto* window = gtk_widget_get_window (plug);
+    gdk_window_set_events (window, static_cast<GdkEventMask> (gdk_window_get_events (window) | GDK_FOCUS_CHANGE_MASK));
+}
+
 } // namespace torvel::web

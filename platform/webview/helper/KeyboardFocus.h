@@ -21,4 +21,20 @@ namespace torvel::web
     program. */
 void keepKeyboardFocusInPage (GtkWidget* plug, GtkWidget* view);
 
+/** Lets the plug's window hear where the X keyboard focus really is.
+
+    The embedding window gives the keyboard to the plug by putting the X focus
+    on the plug's own window, but a GtkPlug asks to hear of no focus changes
+    there: GDK never learns that the plug holds the keyboard. Without a window
+    manager it then takes the pointer's crossings of the plug for the focus
+    coming and going, and WebKit follows: once the pointer has left the page,
+    the page counts as in an inactive window, where no focus outline is drawn,
+    so the outline a keyboard user follows stays where it was until the
+    pointer comes back. Told of the real focus changes, GDK ignores the
+    crossings while the plug holds the keyboard, and the page is inactive only
+    while the keyboard is truly elsewhere.
+
+    Call once, for the helper's one plug. */
+void followKeyboardFocus (GtkWidget* plug);
+
 } // namespace torvel::web

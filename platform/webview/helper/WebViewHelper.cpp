@@ -382,6 +382,7 @@ void createView()
     helper.plug = gtk_plug_new (0);
     gtk_container_add (GTK_CONTAINER (helper.plug), GTK_WIDGET (helper.view));
     torvel::web::keepKeyboardFocusInPage (helper.plug, GTK_WIDGET (helper.view));
+    torvel::web::followKeyboardFocus (helper.plug);
     gtk_widget_show_all (helper.plug);
 }
 
