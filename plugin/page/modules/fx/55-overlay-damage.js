@@ -32,8 +32,7 @@ function deviceRectTouches (rect, region)
 function pressKey (press, nowMs)
 {
     const t = Math.min (1, (nowMs - press.start) / PRESS_MS);
-    const sink = press.released ? Math.max (0, 1 - (nowMs - press.released) / PRESS_RELEASE_MS) : 1;
-    return "press " + press.start + " " + t + " " + sink;
+    return "press " + press.start + " " + t + " " + pressSink (press, nowMs);
 }
 
 // The parts over the whole plate; they change only while they move.
