@@ -21,7 +21,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -319,31 +318,21 @@ void handleFrame (const Frame& frame)
 
 gboolean onChannelReadable (gint fd, GIOCondition, gpointer)
 {
-    char buffer[65536];
-    const auto numRead = ::read (fd, buffer, sizeof (buffer));
-
-    if (numRead < 0 && (errno == EINTR || errno == EAGAIN))
-        return G_SOURCE_CONTINUE;
-
-    if (numRead <= 0)
+    switch (torvel::web::readFrames (fd, helper.decoder, handleFrame))
     {
-        quit();
-        return G_SOURCE_REMOVE;
+        case torvel::web::SocketRead::open:
+            return G_SOURCE_CONTINUE;
+
+        case torvel::web::SocketRead::corrupt:
+            std::fprintf (stderr, "web view helper: corrupt channel, quitting\n");
+            break;
+
+        case torvel::web::SocketRead::ended:
+            break;
     }
 
-    helper.decoder.append (buffer, static_cast<std::size_t> (numRead));
-
-    while (auto frame = helper.decoder.next())
-        handleFrame (*frame);
-
-    if (helper.decoder.hasFailed())
-    {
-        std::fprintf (stderr, "web view helper: corrupt channel, quitting\n");
-        quit();
-        return G_SOURCE_REMOVE;
-    }
-
-    return G_SOURCE_CONTINUE;
+    quit();
+    return G_SOURCE_REMOVE;
 }
 
 //==============================================================================
