@@ -91,9 +91,9 @@ JSCValue* findEmit (WebKitWebPage* page)
 
 void deliver (EventReader* reader, const Frame& frame)
 {
-    const auto separator = frame.body.find ('\0');
+    const auto parts = frame.kind == FrameKind::pageEvent ? torvel::web::splitBody (frame.body) : std::nullopt;
 
-    if (frame.kind != FrameKind::pageEvent || separator == std::string::npos)
+    if (! parts.has_value())
         return;
 
     if (reader->emit == nullptr)
@@ -102,10 +102,11 @@ void deliver (EventReader* reader, const Frame& frame)
     if (reader->emit == nullptr)
         return;
 
-    const std::string eventId = frame.body.substr (0, separator);
+    // The payload runs to the body's end, so its text ends where the body's does.
+    const std::string eventId (parts->first);
     g_object_unref (jsc_value_function_call (reader->emit,
                                              G_TYPE_STRING, eventId.c_str(),
-                                             G_TYPE_STRING, frame.body.c_str() + separator + 1,
+                                             G_TYPE_STRING, parts->second.data(),
                                              G_TYPE_NONE));
 
     // A payload the page object refused (it throws before any listener runs)

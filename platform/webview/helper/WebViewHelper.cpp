@@ -101,19 +101,14 @@ void finishResource (const Frame& frame)
     helper.pendingResources.erase (found);
 
     std::string mimeType;
-    std::string data;
+    std::string_view data;
     guint status = 404;
 
-    if (frame.kind == FrameKind::resourceFound)
+    if (const auto parts = frame.kind == FrameKind::resourceFound ? torvel::web::splitBody (frame.body) : std::nullopt)
     {
-        const auto separator = frame.body.find ('\0');
-
-        if (separator != std::string::npos)
-        {
-            mimeType = frame.body.substr (0, separator);
-            data = frame.body.substr (separator + 1);
-            status = 200;
-        }
+        mimeType = parts->first;
+        data = parts->second;
+        status = 200;
     }
 
     GBytes* bytes = g_bytes_new (data.data(), data.size());
