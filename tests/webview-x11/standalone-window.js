@@ -14,6 +14,19 @@ const { until, timeScale } = require ("../page/harness/until.js");
 const xdotool = (...args) => execFileSync ("xdotool", args.map (String), { encoding: "utf8" }).trim();
 const sleep = (ms) => new Promise ((resolve) => setTimeout (resolve, ms));
 
+// The first visible window whose name matches `namePattern`, by its X id; "" when there is none.
+function visibleWindow (namePattern)
+{
+    try
+    {
+        return xdotool ("search", "--onlyvisible", "--name", namePattern).split ("\n")[0];
+    }
+    catch (error)
+    {
+        return "";
+    }
+}
+
 // The heat knob's copper cap in plate pixels: a picture of many colours once the faceplate is drawn.
 const heatCap = { x: 162, y: 536, width: 110, height: 110 };
 
@@ -140,8 +153,7 @@ function launchStandalone (app, home, logFile)
 // program starts. Sets `window` and `view` of the launched program; resolves to the heat cap's box.
 async function faceplateShown (launched, shots, shotName)
 {
-    launched.window = await until ("no TORVEL window appeared",
-                                   () => { try { return xdotool ("search", "--onlyvisible", "--name", "^TORVEL$").split ("\n")[0]; } catch (e) { return null; } }, 30);
+    launched.window = await until ("no TORVEL window appeared", () => visibleWindow ("^TORVEL$"), 30);
     let cap = null;
     const drawn = () =>
     {
@@ -208,5 +220,5 @@ function playStandalone (app, outputDir, name, steps)
     });
 }
 
-module.exports = { xdotool, sleep, heatCap, savedStateXml, webViewBox, windowGeometry, onScreen, screenshots, distinctColours,
+module.exports = { xdotool, sleep, visibleWindow, heatCap, savedStateXml, webViewBox, windowGeometry, onScreen, screenshots, distinctColours,
                    changedPixels, faceplateShown, playStandalone };

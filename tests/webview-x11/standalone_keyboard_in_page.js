@@ -15,7 +15,7 @@ const path = require ("path");
 const { execFileSync } = require ("child_process");
 // Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const { until } = require ("../page/harness/until.js");
-const { xdotool, onScreen, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
+const { xdotool, visibleWindow, onScreen, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 
@@ -62,7 +62,7 @@ function probe (box, colour = "000000", file = "-")
 // Progress, shown at once (also when CTest ends the test for running too long).
 const say = (text) => console.log (text);
 const keyboardWindow = () => Number (xdotool ("getwindowfocus"));
-const menuOpen = () => { try { return xdotool ("search", "--onlyvisible", "--name", "^menu$") !== ""; } catch (e) { return false; } };
+const menuOpen = () => visibleWindow ("^menu$") !== "";
 
 // The program's window once the faceplate is drawn, with what the checks do in it. A key check
 // that fails is collected in problems and the run goes on, up to a few (each waits its time out);
@@ -237,7 +237,7 @@ async function afterOptionsMenu (w)
 async function afterAudioSettings (w, program, window)
 {
     const returnBox = await w.openList();
-    const settingsWindow = () => { try { return xdotool ("search", "--onlyvisible", "--name", "Audio/MIDI Settings").split ("\n")[0]; } catch (e) { return ""; } };
+    const settingsWindow = () => visibleWindow ("Audio/MIDI Settings");
     xdotool ("mousemove", w.frame.X + w.frame.WIDTH - 45, w.frame.Y + 45);
     xdotool ("click", 1);
     xdotool ("windowfocus", await until ("the audio settings window never opened", settingsWindow, 20));
