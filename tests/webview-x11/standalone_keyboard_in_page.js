@@ -87,7 +87,7 @@ async function openedWindow (launched)
     xdotool ("mousemove", 2, 2); // no tooltip over the page
 
     const w = {
-        view, problems, part: "", frame: windowGeometry (launched.window),
+        view, problems, part: "", program: launched.program, window: launched.window, frame: windowGeometry (launched.window),
         showsFaceplate: () => { const p = probe (letters); return p !== null && p.hash === faceplateLetters; },
         keyboardInPage: () => keyboardWindow() === view.id,
         // A spot of the list with no control: the middle of its footer.
@@ -170,7 +170,7 @@ async function openedWindow (launched)
 // whole cycle of the hotspots back to the emblem. Right after the wrap the meter glass, the
 // first hotspot, has the focus: Enter acts on it (clears the peak holds), and Shift+Tab back
 // over the wrap and Tab forward over it again land on the last hotspot and on the glass.
-async function listAndFaceplate (w, program)
+async function listAndFaceplate (w)
 {
     const returnBox = await w.openList();
 
@@ -188,7 +188,7 @@ async function listAndFaceplate (w, program)
     assert.ok (back < 120, "Shift+Tab came round to \"Return to faceplate\"");
     xdotool ("key", "Return");
     await until ("Enter on \"Return to faceplate\" did not show the faceplate", w.showsFaceplate, 20);
-    assert.ok (! menuOpen() && program.exitCode === null && w.keyboardInPage(),
+    assert.ok (! menuOpen() && w.program.exitCode === null && w.keyboardInPage(),
                "Enter after the wrap opened no window menu, closed nothing and left the keyboard in the page");
 
     const glass = onScreen (w.view, meterGlass), emblem = onScreen (w.view, prism);
@@ -210,7 +210,7 @@ async function listAndFaceplate (w, program)
     while (! near (ring, emblem, 4) && hotspots < 200);
 
     assert.ok (wrapped && near (ring, emblem, 4), "Tab came round the faceplate's hotspots over the wrap to the prism emblem");
-    assert.ok (program.exitCode === null, "the program still runs");
+    assert.ok (w.program.exitCode === null, "the program still runs");
     say ("70 keys in the list, " + hotspots + " Tabs round the faceplate");
 }
 
@@ -234,7 +234,7 @@ async function afterOptionsMenu (w)
 // no window manager it has no title bar): once the editor's window is activated again (as a
 // window manager does) the page has the keyboard, its focus where it was; a click on an empty
 // spot and Escape show the faceplate.
-async function afterAudioSettings (w, program, window)
+async function afterAudioSettings (w)
 {
     const returnBox = await w.openList();
     const settingsWindow = () => visibleWindow ("Audio/MIDI Settings");
@@ -243,7 +243,7 @@ async function afterAudioSettings (w, program, window)
     xdotool ("windowfocus", await until ("the audio settings window never opened", settingsWindow, 20));
     xdotool ("key", "Escape");
     await until ("the audio settings window stayed open", () => settingsWindow() === "", 20);
-    xdotool ("windowfocus", window);
+    xdotool ("windowfocus", w.window);
     await w.focusBackOn (returnBox, "after the audio settings the page never had the keyboard back with its focus where it was");
     await w.clickAndEscape ("after the audio settings, a click on an empty spot and Escape did not show the faceplate");
 }
@@ -260,7 +260,7 @@ playStandalone (app, outputDir, "keyboard-in-page", {
         for (const [name, run] of parts)
         {
             w.part = name;
-            await run (w, launched.program, launched.window);
+            await run (w);
             assert.deepEqual (w.problems, [], name + ": every key left the page's outline on the screen and the keyboard in the page");
             say (name + ": done");
         }
