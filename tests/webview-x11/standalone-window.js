@@ -96,6 +96,9 @@ function onScreen (view, box)
              width: Math.round (box.width * scale), height: Math.round (box.height * scale) };
 }
 
+// The middle of a box on the screen, in whole pixels: [x, y].
+const centreOf = (box) => [box.x + Math.round (box.width / 2), box.y + Math.round (box.height / 2)];
+
 // Screenshots written as PNG files into one folder. `take` is false when there is no
 // screenshot. (The tool also judges a region against a plain colour: its verdict is not needed.)
 function screenshots (tool, folder)
@@ -220,5 +223,5 @@ function playStandalone (app, outputDir, name, steps)
     });
 }
 
-module.exports = { xdotool, sleep, visibleWindow, heatCap, savedStateXml, webViewBox, windowGeometry, onScreen, screenshots, distinctColours,
+module.exports = { xdotool, sleep, visibleWindow, heatCap, savedStateXml, webViewBox, windowGeometry, onScreen, centreOf, screenshots, distinctColours,
                    changedPixels, faceplateShown, playStandalone };

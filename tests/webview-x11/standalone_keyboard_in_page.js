@@ -15,7 +15,7 @@ const path = require ("path");
 const { execFileSync } = require ("child_process");
 // Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const { until } = require ("../page/harness/until.js");
-const { xdotool, visibleWindow, onScreen, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
+const { xdotool, visibleWindow, onScreen, centreOf, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 
@@ -31,7 +31,6 @@ const prism = { x: 56, y: 11, width: 97, height: 89 };
 const meterGlass = { x: 1097, y: 200, width: 447, height: 355 };
 const lettering = { x: 162, y: 15, width: 437, height: 31 };
 
-const centre = (box) => [Math.round (box.x + box.width / 2), Math.round (box.y + box.height / 2)];
 const near = (a, b, slack) => a && b && ["x", "y", "width", "height"].every ((k) => Math.abs (a[k] - b[k]) <= slack);
 
 // What the screen shows in a box, as the screenshot tool counts it (writing no file, for speed):
@@ -133,7 +132,7 @@ async function openedWindow (launched)
         // "Return to faceplate", which has the focus.
         async openList ()
         {
-            xdotool ("mousemove", ...centre (onScreen (view, prism)));
+            xdotool ("mousemove", ...centreOf (onScreen (view, prism)));
             xdotool ("click", 1);
             xdotool ("mousemove", 2, 2);
             await until ("the help menu never opened", () => { const p = probe (viewBox, menuGround); return p && p.count > 3000; }, 20);

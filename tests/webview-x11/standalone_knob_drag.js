@@ -9,7 +9,7 @@ const assert = require ("node:assert/strict");
 const path = require ("path");
 // Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const { until, timeScale } = require ("../page/harness/until.js");
-const { xdotool, sleep, savedStateXml, onScreen, screenshots, changedPixels, faceplateShown,
+const { xdotool, sleep, savedStateXml, onScreen, centreOf, screenshots, changedPixels, faceplateShown,
         playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
@@ -59,7 +59,7 @@ async function dragHeat (program)
     if (! before.rested)
         console.log ("the heat knob did not come to rest within " + 60 * timeScale + " s before the drag (going on)");
 
-    const x = cap.x + Math.round (cap.width / 2), y = cap.y + Math.round (cap.height / 2);
+    const [x, y] = centreOf (cap);
     xdotool ("mousemove", x, y);
     xdotool ("mousedown", 1);
 

@@ -10,7 +10,7 @@ const assert = require ("node:assert/strict");
 const fs = require ("fs");
 const path = require ("path");
 const { until } = require ("../page/harness/until.js");
-const { xdotool, sleep, savedStateXml, onScreen, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
+const { xdotool, sleep, savedStateXml, onScreen, centreOf, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 const shots = screenshots (screenshotTool, outputDir);
@@ -68,8 +68,7 @@ async function saveMine (program)
         return picture !== null;
     };
 
-    const key = onScreen (view, saveKey);
-    xdotool ("mousemove", key.x + Math.round (key.width / 2), key.y + Math.round (key.height / 2));
+    xdotool ("mousemove", ...centreOf (onScreen (view, saveKey)));
     xdotool ("click", 1);
     // The save dialog opens over the darkened faceplate, its name field focused.
     await until ("the save dialog did not open", () => look ("refused-dialog.png") && seen.brightness < 0.7 * lit, 30);
