@@ -223,5 +223,5 @@ function playStandalone (app, outputDir, name, steps)
     });
 }
 
-module.exports = { xdotool, sleep, visibleWindow, heatCap, savedStateXml, webViewBox, windowGeometry, onScreen, centreOf, screenshots, distinctColours,
-                   changedPixels, faceplateShown, playStandalone };
+module.exports = { xdotool, sleep, visibleWindow, savedStateXml, windowGeometry, onScreen, centreOf, screenshots, changedPixels,
+                   faceplateShown, playStandalone };
