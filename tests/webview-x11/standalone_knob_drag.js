@@ -47,10 +47,10 @@ async function restingShot (name, cap, box, seconds, also = () => true)
 }
 
 // Resolves to the number of the heat knob's pixels the drag redrew.
-async function dragHeat (program)
+async function dragHeat (launched)
 {
-    const cap = await faceplateShown (program, shots, "knob-drag-before.png");
-    const view = program.view;
+    const cap = await faceplateShown (launched, shots, "knob-drag-before.png");
+    const view = launched.view;
     const scale = onScreen (view, heatScale);
     // Whatever still moves after the start (a power-on sweep, slow on a loaded machine) is
     // given a while to come to rest; the check compares with this picture either way.

@@ -51,10 +51,10 @@ function brightness (picture, box)
 
 // Saves "Mine" through the "+" key and closes the dialog again; resolves to the status-coloured
 // pixels the notice showed.
-async function saveMine (program)
+async function saveMine (launched)
 {
-    await faceplateShown (program, shots, "refused-start.png");
-    const view = program.view;
+    await faceplateShown (launched, shots, "refused-start.png");
+    const view = launched.view;
     const shot = (name) => shots.take (name, view) ? shots.picture (name) : null;
     const lit = brightness (shot ("refused-start.png"), view);
     const seen = { coloured: 0, brightness: lit };
