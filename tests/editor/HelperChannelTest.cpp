@@ -103,7 +103,7 @@ TEST (HelperChannel, TheHelperHoldsTheChannelAndTheEventSocketAloneAndEventsArri
     ASSERT_TRUE (channel.start (helperStub));
     const int count = 300;
     // Bodies of many sizes, so that frames straddle the socket's reads.
-    const auto eventBody = [] (int i) { return std::string ("tick\0", 5) + std::string (i * 37 % 2000, 'x') + std::to_string (i); };
+    const auto eventBody = [] (int i) { return std::string ("tick\0", 5) + std::string ((std::size_t) (i * 37 % 2000), 'x') + std::to_string (i); };
 
     for (int i = 0; i < count; ++i)
         ASSERT_TRUE (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, eventBody (i) }));
