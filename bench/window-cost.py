@@ -1,6 +1,6 @@
 """What the open window costs, measured by hand (not a test): the real standalone program
 under a virtual display, and the CPU time it and every process it starts (the web view
-helper, WebKit's processes) take per second of wall time, in three cases side by side:
+helper, WebKit's processes) take per second of wall time, in four cases side by side:
 
   idle    no audio device, no input, the pointer outside the window;
   meters  a tone through a private JACK server's dummy driver (as the audio tests do): the

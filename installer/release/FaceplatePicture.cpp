@@ -11,12 +11,6 @@ namespace
     // High enough that the lettering stays clean at the panel's size.
     constexpr float jpegQuality = 0.9f;
 
-    juce::Image loadPicture (const juce::File& file)
-    {
-        juce::MemoryBlock bytes;
-        return file.loadFileAsData (bytes) ? juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize()) : juce::Image();
-    }
-
     /** Source cells covering each target cell along one axis: the cell's share
         of every source cell it overlaps. */
     struct Span
@@ -64,7 +58,7 @@ juce::Image composeFaceplate (const juce::File& artFolder, juce::String& error)
     for (const auto& layer : *layers)
     {
         const auto file = artFolder.getChildFile ("layers/" + layer["id"].toString() + ".png");
-        const auto picture = loadPicture (file);
+        const auto picture = juce::ImageFileFormat::loadFrom (file);
 
         if (! picture.isValid())
         {

@@ -72,9 +72,7 @@ void BrowserComponent::sendEvent (const juce::String& eventId, const juce::var& 
     // otherwise (or once that socket fails) as a script through the helper.
     if (pageEventsConnected)
     {
-        auto body = toUtf8 (eventId);
-        body.push_back ('\0');
-        body += toUtf8 (PageScript::toJson (payload));
+        auto body = joinBody (toUtf8 (eventId), toUtf8 (PageScript::toJson (payload)));
 
         if (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, std::move (body) }))
             return;
@@ -96,10 +94,8 @@ Frame BrowserComponent::resourceReply (const ResourceProvider& provider, std::ui
     if (! resource.has_value())
         return { FrameKind::resourceMissing, requestId, {} };
 
-    std::string body = toUtf8 (resource->mimeType);
-    body.push_back ('\0');
-    body.append (reinterpret_cast<const char*> (resource->data.data()), resource->data.size());
-    return { FrameKind::resourceFound, requestId, std::move (body) };
+    const std::string_view data (reinterpret_cast<const char*> (resource->data.data()), resource->data.size());
+    return { FrameKind::resourceFound, requestId, joinBody (toUtf8 (resource->mimeType), data) };
 }
 
 void BrowserComponent::handleFrame (const Frame& frame)

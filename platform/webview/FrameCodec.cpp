@@ -36,6 +36,26 @@ std::string encodeFrame (const Frame& frame)
     return out;
 }
 
+std::string joinBody (std::string_view first, std::string_view second)
+{
+    std::string body;
+    body.reserve (first.size() + 1 + second.size());
+    body.append (first);
+    body.push_back ('\0');
+    body.append (second);
+    return body;
+}
+
+std::optional<std::pair<std::string_view, std::string_view>> splitBody (std::string_view body)
+{
+    const auto separator = body.find ('\0');
+
+    if (separator == std::string_view::npos)
+        return std::nullopt;
+
+    return std::pair { body.substr (0, separator), body.substr (separator + 1) };
+}
+
 void FrameDecoder::append (const char* data, std::size_t numBytes)
 {
     if (failed || numBytes == 0)

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace torvel::web
 {
@@ -55,6 +56,14 @@ struct Frame
 
 /** Bytes of one whole frame. */
 std::string encodeFrame (const Frame& frame);
+
+/** A body of two parts, as resourceFound and pageEvent carry: the first part
+    (which holds no '\0'), '\0', then the second. */
+std::string joinBody (std::string_view first, std::string_view second);
+
+/** The two parts of such a body, or nothing when it has no '\0'. The second
+    part runs to the body's end. */
+std::optional<std::pair<std::string_view, std::string_view>> splitBody (std::string_view body);
 
 /** Collects bytes as they arrive, in pieces of any size, and hands out whole
     frames in order. A size that is impossible (below 5 or above the limit)

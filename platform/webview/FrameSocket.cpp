@@ -6,14 +6,11 @@
 namespace torvel::web
 {
 
-bool sendFrame (int socket, const Frame& frame)
+bool sendAll (int socket, std::string_view bytes)
 {
-    const auto bytes = encodeFrame (frame);
-    std::size_t written = 0;
-
-    while (written < bytes.size())
+    while (! bytes.empty())
     {
-        const auto sent = ::send (socket, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
+        const auto sent = ::send (socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
 
         if (sent < 0 && errno == EINTR)
             continue;
@@ -21,10 +18,15 @@ bool sendFrame (int socket, const Frame& frame)
         if (sent <= 0)
             return false;
 
-        written += static_cast<std::size_t> (sent);
+        bytes.remove_prefix (static_cast<std::size_t> (sent));
     }
 
     return true;
+}
+
+bool sendFrame (int socket, const Frame& frame)
+{
+    return sendAll (socket, encodeFrame (frame));
 }
 
 } // namespace torvel::web

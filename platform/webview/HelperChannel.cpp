@@ -3,7 +3,6 @@
 #include "FrameSocket.h"
 #include "HelperLaunch.h"
 
-#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -120,32 +119,17 @@ void HelperChannel::closeEventSocket()
 void HelperChannel::readLoop (int readSocket, std::weak_ptr<Inbox> weakInbox)
 {
     FrameDecoder decoder;
-    char buffer[65536];
-
-    for (;;)
+    const auto post = [&weakInbox] (Frame frame)
     {
-        const auto numRead = ::recv (readSocket, buffer, sizeof (buffer), 0);
-
-        if (numRead < 0 && errno == EINTR)
-            continue;
-
-        if (numRead <= 0)
-            return;
-
-        decoder.append (buffer, static_cast<std::size_t> (numRead));
-
-        while (auto frame = decoder.next())
+        juce::MessageManager::callAsync ([weakInbox, frame = std::move (frame)]
         {
-            juce::MessageManager::callAsync ([weakInbox, frame = std::move (*frame)]
-            {
-                if (auto live = weakInbox.lock())
-                    live->handler (frame);
-            });
-        }
+            if (auto live = weakInbox.lock())
+                live->handler (frame);
+        });
+    };
 
-        if (decoder.hasFailed())
-            return;
-    }
+    // Until the helper ends, stop() shuts the socket or the stream goes corrupt.
+    while (readFrames (readSocket, decoder, post) == SocketRead::open) {}
 }
 
 void HelperChannel::stop()

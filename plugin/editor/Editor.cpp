@@ -1,6 +1,7 @@
 #include "Editor.h"
 
 #include "BinaryData.h"
+#include "QueuedXEventPump.h"
 
 #include <cmath>
 

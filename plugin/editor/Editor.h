@@ -4,7 +4,6 @@
 #include "LinkLauncher.h"
 #include "PageBridge.h"
 #include "Processor.h"
-#include "QueuedXEventPump.h"
 
 #include <JuceHeader.h>
 

@@ -11,6 +11,7 @@
 // Environment: TORVEL_TAP_HELPER, the real helper; TORVEL_TAP_LOG, the log.
 // Test tool only: the program never ships with it.
 #include "FrameCodec.h"
+#include "FrameSocket.h"
 #include "HelperLaunch.h"
 
 #include <cerrno>
@@ -27,25 +28,6 @@ namespace
 {
 constexpr std::string_view meterEventPrefix = "window.__JUCE__.backend.emitByBackend (\"torvelMeters\", ";
 constexpr std::string_view scriptEnd = ");";
-
-bool writeAll (int fd, const char* data, std::size_t size)
-{
-    while (size > 0)
-    {
-        const auto written = ::send (fd, data, size, MSG_NOSIGNAL);
-
-        if (written < 0 && errno == EINTR)
-            continue;
-
-        if (written <= 0)
-            return false;
-
-        data += written;
-        size -= static_cast<std::size_t> (written);
-    }
-
-    return true;
-}
 
 double monotonicSeconds()
 {
@@ -98,7 +80,7 @@ void relay (int from, int to, MeterLog* log)
         if (numRead < 0 && errno == EINTR)
             continue;
 
-        if (numRead <= 0 || ! writeAll (to, buffer, static_cast<std::size_t> (numRead)))
+        if (numRead <= 0 || ! torvel::web::sendAll (to, { buffer, static_cast<std::size_t> (numRead) }))
             break;
 
         if (log != nullptr && ! decoder.hasFailed())

@@ -102,9 +102,11 @@ TEST (HelperChannel, TheHelperHoldsTheChannelAndTheEventSocketAloneAndEventsArri
 
     ASSERT_TRUE (channel.start (helperStub));
     const int count = 300;
+    // Bodies of many sizes, so that frames straddle the socket's reads.
+    const auto eventBody = [] (int i) { return std::string ("tick\0", 5) + std::string ((std::size_t) (i * 37 % 2000), 'x') + std::to_string (i); };
 
     for (int i = 0; i < count; ++i)
-        ASSERT_TRUE (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, std::string ("tick\0", 5) + std::string (i * 37 % 2000, 'x') + std::to_string (i) }));
+        ASSERT_TRUE (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, eventBody (i) }));
 
     const auto deadline = juce::Time::getMillisecondCounter() + 10000;
 
@@ -115,7 +117,7 @@ TEST (HelperChannel, TheHelperHoldsTheChannelAndTheEventSocketAloneAndEventsArri
     ASSERT_EQ ((int) events.size(), count);
 
     for (int i = 0; i < count; ++i)
-        ASSERT_EQ (events[(size_t) i], std::string ("tick\0", 5) + std::string (i * 37 % 2000, 'x') + std::to_string (i));
+        ASSERT_EQ (events[(size_t) i], eventBody (i));
 
     // Closed for good: events then go the other way, and the channel still works.
     channel.closeEventSocket();

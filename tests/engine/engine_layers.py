@@ -71,10 +71,10 @@ def main(arguments):
     engine = os.path.normpath(engine)
 
     edges = {}  # (from folder, to folder) -> [(source, included)]
-    included_by = {}
+    includes_of = {}
     for source in sources(engine):
         for target in includes(engine, source):
-            included_by.setdefault(source, []).append(target)
+            includes_of.setdefault(source, []).append(target)
             if folder(source) != folder(target):
                 edges.setdefault((folder(source), folder(target)), []).append((source, target))
 
@@ -98,7 +98,7 @@ def main(arguments):
 
     graph = {}
     for (a, b), hits in edges.items():
-        if b == TOP and all(not included_by.get(t) for _, t in hits):
+        if b == TOP and all(not includes_of.get(t) for _, t in hits):
             continue  # plain top-level records only
         graph.setdefault(a, set()).add(b)
     for cycle in cycles(graph):

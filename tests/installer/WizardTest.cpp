@@ -441,7 +441,8 @@ TEST_F (Wizard, EachPageAndOutcomeReadsAsItShould)
 
     const auto vst3 = installed ("Library/Audio/Plug-Ins/VST3/Torvel.vst3").getFullPathName();
     const auto au = installed ("Library/Audio/Plug-Ins/Components/Torvel.component").getFullPathName();
-    const juce::String tickMark (juce::CharPointer_UTF8 ("\xe2\x9c\x93")), crossMark (juce::CharPointer_UTF8 ("\xe2\x9c\x95"));
+    // The log's marks as read back, words apart by single spaces.
+    const auto tickMark = tick.trimEnd(), crossMark = cross.trimEnd();
     const auto installedLog = tickMark + " VST3 -> " + vst3 + " " + tickMark + " Audio Unit -> " + au;
 
     const auto toOptions = [] (InstallerComponent& wizard) { wizard.advance(); };

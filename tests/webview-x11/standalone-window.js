@@ -14,6 +14,19 @@ const { until, timeScale } = require ("../page/harness/until.js");
 const xdotool = (...args) => execFileSync ("xdotool", args.map (String), { encoding: "utf8" }).trim();
 const sleep = (ms) => new Promise ((resolve) => setTimeout (resolve, ms));
 
+// The first visible window whose name matches `namePattern`, by its X id; "" when there is none.
+function visibleWindow (namePattern)
+{
+    try
+    {
+        return xdotool ("search", "--onlyvisible", "--name", namePattern).split ("\n")[0];
+    }
+    catch (error)
+    {
+        return "";
+    }
+}
+
 // The heat knob's copper cap in plate pixels: a picture of many colours once the faceplate is drawn.
 const heatCap = { x: 162, y: 536, width: 110, height: 110 };
 
@@ -83,6 +96,9 @@ function onScreen (view, box)
              width: Math.round (box.width * scale), height: Math.round (box.height * scale) };
 }
 
+// The middle of a box on the screen, in whole pixels: [x, y].
+const centreOf = (box) => [box.x + Math.round (box.width / 2), box.y + Math.round (box.height / 2)];
+
 // Screenshots written as PNG files into one folder. `take` is false when there is no
 // screenshot. (The tool also judges a region against a plain colour: its verdict is not needed.)
 function screenshots (tool, folder)
@@ -140,8 +156,7 @@ function launchStandalone (app, home, logFile)
 // program starts. Sets `window` and `view` of the launched program; resolves to the heat cap's box.
 async function faceplateShown (launched, shots, shotName)
 {
-    launched.window = await until ("no TORVEL window appeared",
-                                   () => { try { return xdotool ("search", "--onlyvisible", "--name", "^TORVEL$").split ("\n")[0]; } catch (e) { return null; } }, 30);
+    launched.window = await until ("no TORVEL window appeared", () => visibleWindow ("^TORVEL$"), 30);
     let cap = null;
     const drawn = () =>
     {
@@ -208,5 +223,5 @@ function playStandalone (app, outputDir, name, steps)
     });
 }
 
-module.exports = { xdotool, sleep, heatCap, savedStateXml, webViewBox, windowGeometry, onScreen, screenshots, distinctColours,
-                   changedPixels, faceplateShown, playStandalone };
+module.exports = { xdotool, sleep, visibleWindow, savedStateXml, windowGeometry, onScreen, centreOf, screenshots, changedPixels,
+                   faceplateShown, playStandalone };

@@ -15,7 +15,7 @@ const path = require ("path");
 const { execFileSync } = require ("child_process");
 // Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const { until } = require ("../page/harness/until.js");
-const { xdotool, onScreen, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
+const { xdotool, visibleWindow, onScreen, centreOf, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 
@@ -31,7 +31,6 @@ const prism = { x: 56, y: 11, width: 97, height: 89 };
 const meterGlass = { x: 1097, y: 200, width: 447, height: 355 };
 const lettering = { x: 162, y: 15, width: 437, height: 31 };
 
-const centre = (box) => [Math.round (box.x + box.width / 2), Math.round (box.y + box.height / 2)];
 const near = (a, b, slack) => a && b && ["x", "y", "width", "height"].every ((k) => Math.abs (a[k] - b[k]) <= slack);
 
 // What the screen shows in a box, as the screenshot tool counts it (writing no file, for speed):
@@ -62,7 +61,7 @@ function probe (box, colour = "000000", file = "-")
 // Progress, shown at once (also when CTest ends the test for running too long).
 const say = (text) => console.log (text);
 const keyboardWindow = () => Number (xdotool ("getwindowfocus"));
-const menuOpen = () => { try { return xdotool ("search", "--onlyvisible", "--name", "^menu$") !== ""; } catch (e) { return false; } };
+const menuOpen = () => visibleWindow ("^menu$") !== "";
 
 // The program's window once the faceplate is drawn, with what the checks do in it. A key check
 // that fails is collected in problems and the run goes on, up to a few (each waits its time out);
@@ -87,7 +86,7 @@ async function openedWindow (launched)
     xdotool ("mousemove", 2, 2); // no tooltip over the page
 
     const w = {
-        view, problems, part: "", frame: windowGeometry (launched.window),
+        view, problems, part: "", program: launched.program, window: launched.window, frame: windowGeometry (launched.window),
         showsFaceplate: () => { const p = probe (letters); return p !== null && p.hash === faceplateLetters; },
         keyboardInPage: () => keyboardWindow() === view.id,
         // A spot of the list with no control: the middle of its footer.
@@ -133,7 +132,7 @@ async function openedWindow (launched)
         // "Return to faceplate", which has the focus.
         async openList ()
         {
-            xdotool ("mousemove", ...centre (onScreen (view, prism)));
+            xdotool ("mousemove", ...centreOf (onScreen (view, prism)));
             xdotool ("click", 1);
             xdotool ("mousemove", 2, 2);
             await until ("the help menu never opened", () => { const p = probe (viewBox, menuGround); return p && p.count > 3000; }, 20);
@@ -170,7 +169,7 @@ async function openedWindow (launched)
 // whole cycle of the hotspots back to the emblem. Right after the wrap the meter glass, the
 // first hotspot, has the focus: Enter acts on it (clears the peak holds), and Shift+Tab back
 // over the wrap and Tab forward over it again land on the last hotspot and on the glass.
-async function listAndFaceplate (w, program)
+async function listAndFaceplate (w)
 {
     const returnBox = await w.openList();
 
@@ -188,7 +187,7 @@ async function listAndFaceplate (w, program)
     assert.ok (back < 120, "Shift+Tab came round to \"Return to faceplate\"");
     xdotool ("key", "Return");
     await until ("Enter on \"Return to faceplate\" did not show the faceplate", w.showsFaceplate, 20);
-    assert.ok (! menuOpen() && program.exitCode === null && w.keyboardInPage(),
+    assert.ok (! menuOpen() && w.program.exitCode === null && w.keyboardInPage(),
                "Enter after the wrap opened no window menu, closed nothing and left the keyboard in the page");
 
     const glass = onScreen (w.view, meterGlass), emblem = onScreen (w.view, prism);
@@ -210,7 +209,7 @@ async function listAndFaceplate (w, program)
     while (! near (ring, emblem, 4) && hotspots < 200);
 
     assert.ok (wrapped && near (ring, emblem, 4), "Tab came round the faceplate's hotspots over the wrap to the prism emblem");
-    assert.ok (program.exitCode === null, "the program still runs");
+    assert.ok (w.program.exitCode === null, "the program still runs");
     say ("70 keys in the list, " + hotspots + " Tabs round the faceplate");
 }
 
@@ -234,16 +233,16 @@ async function afterOptionsMenu (w)
 // no window manager it has no title bar): once the editor's window is activated again (as a
 // window manager does) the page has the keyboard, its focus where it was; a click on an empty
 // spot and Escape show the faceplate.
-async function afterAudioSettings (w, program, window)
+async function afterAudioSettings (w)
 {
     const returnBox = await w.openList();
-    const settingsWindow = () => { try { return xdotool ("search", "--onlyvisible", "--name", "Audio/MIDI Settings").split ("\n")[0]; } catch (e) { return ""; } };
+    const settingsWindow = () => visibleWindow ("Audio/MIDI Settings");
     xdotool ("mousemove", w.frame.X + w.frame.WIDTH - 45, w.frame.Y + 45);
     xdotool ("click", 1);
     xdotool ("windowfocus", await until ("the audio settings window never opened", settingsWindow, 20));
     xdotool ("key", "Escape");
     await until ("the audio settings window stayed open", () => settingsWindow() === "", 20);
-    xdotool ("windowfocus", window);
+    xdotool ("windowfocus", w.window);
     await w.focusBackOn (returnBox, "after the audio settings the page never had the keyboard back with its focus where it was");
     await w.clickAndEscape ("after the audio settings, a click on an empty spot and Escape did not show the faceplate");
 }
@@ -260,7 +259,7 @@ playStandalone (app, outputDir, "keyboard-in-page", {
         for (const [name, run] of parts)
         {
             w.part = name;
-            await run (w, launched.program, launched.window);
+            await run (w);
             assert.deepEqual (w.problems, [], name + ": every key left the page's outline on the screen and the keyboard in the page");
             say (name + ": done");
         }

@@ -9,7 +9,7 @@ const assert = require ("node:assert/strict");
 const path = require ("path");
 // Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const { until, timeScale } = require ("../page/harness/until.js");
-const { xdotool, sleep, savedStateXml, onScreen, screenshots, changedPixels, faceplateShown,
+const { xdotool, sleep, savedStateXml, onScreen, centreOf, screenshots, changedPixels, faceplateShown,
         playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
@@ -47,10 +47,10 @@ async function restingShot (name, cap, box, seconds, also = () => true)
 }
 
 // Resolves to the number of the heat knob's pixels the drag redrew.
-async function dragHeat (program)
+async function dragHeat (launched)
 {
-    const cap = await faceplateShown (program, shots, "knob-drag-before.png");
-    const view = program.view;
+    const cap = await faceplateShown (launched, shots, "knob-drag-before.png");
+    const view = launched.view;
     const scale = onScreen (view, heatScale);
     // Whatever still moves after the start (a power-on sweep, slow on a loaded machine) is
     // given a while to come to rest; the check compares with this picture either way.
@@ -59,7 +59,7 @@ async function dragHeat (program)
     if (! before.rested)
         console.log ("the heat knob did not come to rest within " + 60 * timeScale + " s before the drag (going on)");
 
-    const x = cap.x + Math.round (cap.width / 2), y = cap.y + Math.round (cap.height / 2);
+    const [x, y] = centreOf (cap);
     xdotool ("mousemove", x, y);
     xdotool ("mousedown", 1);
 

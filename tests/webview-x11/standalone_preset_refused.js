@@ -10,7 +10,7 @@ const assert = require ("node:assert/strict");
 const fs = require ("fs");
 const path = require ("path");
 const { until } = require ("../page/harness/until.js");
-const { xdotool, sleep, savedStateXml, onScreen, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
+const { xdotool, sleep, savedStateXml, onScreen, centreOf, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 const shots = screenshots (screenshotTool, outputDir);
@@ -51,10 +51,10 @@ function brightness (picture, box)
 
 // Saves "Mine" through the "+" key and closes the dialog again; resolves to the status-coloured
 // pixels the notice showed.
-async function saveMine (program)
+async function saveMine (launched)
 {
-    await faceplateShown (program, shots, "refused-start.png");
-    const view = program.view;
+    await faceplateShown (launched, shots, "refused-start.png");
+    const view = launched.view;
     const shot = (name) => shots.take (name, view) ? shots.picture (name) : null;
     const lit = brightness (shot ("refused-start.png"), view);
     const seen = { coloured: 0, brightness: lit };
@@ -68,8 +68,7 @@ async function saveMine (program)
         return picture !== null;
     };
 
-    const key = onScreen (view, saveKey);
-    xdotool ("mousemove", key.x + Math.round (key.width / 2), key.y + Math.round (key.height / 2));
+    xdotool ("mousemove", ...centreOf (onScreen (view, saveKey)));
     xdotool ("click", 1);
     // The save dialog opens over the darkened faceplate, its name field focused.
     await until ("the save dialog did not open", () => look ("refused-dialog.png") && seen.brightness < 0.7 * lit, 30);

@@ -12,13 +12,13 @@
 // be. A corrupt stream or the socket's end stops the reading for good.
 
 #include "FrameCodec.h"
+#include "FrameSocket.h"
 #include "HelperLaunch.h"
 
 #include <gio/gunixfdlist.h>
 #include <glib-unix.h>
 #include <webkit2/webkit-web-extension.h>
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -91,9 +91,9 @@ JSCValue* findEmit (WebKitWebPage* page)
 
 void deliver (EventReader* reader, const Frame& frame)
 {
-    const auto separator = frame.body.find ('\0');
+    const auto parts = frame.kind == FrameKind::pageEvent ? torvel::web::splitBody (frame.body) : std::nullopt;
 
-    if (frame.kind != FrameKind::pageEvent || separator == std::string::npos)
+    if (! parts.has_value())
         return;
 
     if (reader->emit == nullptr)
@@ -102,10 +102,11 @@ void deliver (EventReader* reader, const Frame& frame)
     if (reader->emit == nullptr)
         return;
 
-    const std::string eventId = frame.body.substr (0, separator);
+    // The payload runs to the body's end, so its text ends where the body's does.
+    const std::string eventId (parts->first);
     g_object_unref (jsc_value_function_call (reader->emit,
                                              G_TYPE_STRING, eventId.c_str(),
-                                             G_TYPE_STRING, frame.body.c_str() + separator + 1,
+                                             G_TYPE_STRING, parts->second.data(),
                                              G_TYPE_NONE));
 
     // A payload the page object refused (it throws before any listener runs)
@@ -125,31 +126,22 @@ void stopReading (EventReader* reader)
 gboolean onReadable (gint fd, GIOCondition, gpointer data)
 {
     auto* reader = static_cast<EventReader*> (data);
-    char buffer[65536];
-    const auto numRead = ::read (fd, buffer, sizeof (buffer));
 
-    if (numRead < 0 && (errno == EINTR || errno == EAGAIN))
-        return G_SOURCE_CONTINUE;
-
-    if (numRead <= 0)
+    switch (torvel::web::readFrames (fd, reader->decoder, [reader] (const Frame& frame) { deliver (reader, frame); }))
     {
-        stopReading (reader);
-        return G_SOURCE_REMOVE;
+        case torvel::web::SocketRead::open:
+            return G_SOURCE_CONTINUE;
+
+        case torvel::web::SocketRead::corrupt:
+            g_warning ("web view events: corrupt event socket, no more events");
+            break;
+
+        case torvel::web::SocketRead::ended:
+            break;
     }
 
-    reader->decoder.append (buffer, static_cast<std::size_t> (numRead));
-
-    while (auto frame = reader->decoder.next())
-        deliver (reader, *frame);
-
-    if (reader->decoder.hasFailed())
-    {
-        g_warning ("web view events: corrupt event socket, no more events");
-        stopReading (reader);
-        return G_SOURCE_REMOVE;
-    }
-
-    return G_SOURCE_CONTINUE;
+    stopReading (reader);
+    return G_SOURCE_REMOVE;
 }
 
 void onSocketReply (GObject* source, GAsyncResult* result, gpointer)

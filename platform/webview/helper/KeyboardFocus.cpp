@@ -1,5 +1,6 @@
 #include "KeyboardFocus.h"
 
+#include <optional>
 #include <utility>
 
 namespace torvel::web
@@ -13,10 +14,7 @@ struct Press
     guint16 keycode = 0;
     guint state = 0;
 
-    bool operator== (const Press& other) const
-    {
-        return time == other.time && keycode == other.keycode && state == other.state;
-    }
+    bool operator== (const Press&) const = default;
 };
 
 struct FocusKeeper
@@ -24,8 +22,7 @@ struct FocusKeeper
     GtkWidget* plug = nullptr;
     GtkWidget* view = nullptr;
     GdkEvent* lastTab = nullptr;   // copy of the view's last key press when it was Tab
-    Press wrapped;                 // the press last given again
-    bool hasWrapped = false;
+    std::optional<Press> wrapped;  // the press last given again
 };
 
 // Tab or Shift+Tab: the keys that move the page's focus (with Ctrl or Alt they do not).
@@ -96,10 +93,9 @@ gboolean keepFocus (GtkWidget*, GtkDirectionType direction, gpointer data)
         const auto& tab = keeper.lastTab->key;
         const bool sameWay = goesBackward (tab) == (direction == GTK_DIR_TAB_BACKWARD);
 
-        if (sameWay && ! (keeper.hasWrapped && keeper.wrapped == pressOf (tab)))
+        if (sameWay && keeper.wrapped != pressOf (tab))
         {
             keeper.wrapped = pressOf (tab);
-            keeper.hasWrapped = true;
             g_idle_add (giveTabAgain, &keeper); // outside WebKit's own call
         }
     }

@@ -21,7 +21,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,19 +101,14 @@ void finishResource (const Frame& frame)
     helper.pendingResources.erase (found);
 
     std::string mimeType;
-    std::string data;
+    std::string_view data;
     guint status = 404;
 
-    if (frame.kind == FrameKind::resourceFound)
+    if (const auto parts = frame.kind == FrameKind::resourceFound ? torvel::web::splitBody (frame.body) : std::nullopt)
     {
-        const auto separator = frame.body.find ('\0');
-
-        if (separator != std::string::npos)
-        {
-            mimeType = frame.body.substr (0, separator);
-            data = frame.body.substr (separator + 1);
-            status = 200;
-        }
+        mimeType = parts->first;
+        data = parts->second;
+        status = 200;
     }
 
     GBytes* bytes = g_bytes_new (data.data(), data.size());
@@ -319,31 +313,21 @@ void handleFrame (const Frame& frame)
 
 gboolean onChannelReadable (gint fd, GIOCondition, gpointer)
 {
-    char buffer[65536];
-    const auto numRead = ::read (fd, buffer, sizeof (buffer));
-
-    if (numRead < 0 && (errno == EINTR || errno == EAGAIN))
-        return G_SOURCE_CONTINUE;
-
-    if (numRead <= 0)
+    switch (torvel::web::readFrames (fd, helper.decoder, handleFrame))
     {
-        quit();
-        return G_SOURCE_REMOVE;
+        case torvel::web::SocketRead::open:
+            return G_SOURCE_CONTINUE;
+
+        case torvel::web::SocketRead::corrupt:
+            std::fprintf (stderr, "web view helper: corrupt channel, quitting\n");
+            break;
+
+        case torvel::web::SocketRead::ended:
+            break;
     }
 
-    helper.decoder.append (buffer, static_cast<std::size_t> (numRead));
-
-    while (auto frame = helper.decoder.next())
-        handleFrame (*frame);
-
-    if (helper.decoder.hasFailed())
-    {
-        std::fprintf (stderr, "web view helper: corrupt channel, quitting\n");
-        quit();
-        return G_SOURCE_REMOVE;
-    }
-
-    return G_SOURCE_CONTINUE;
+    quit();
+    return G_SOURCE_REMOVE;
 }
 
 //==============================================================================

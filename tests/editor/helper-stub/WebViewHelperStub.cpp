@@ -14,7 +14,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -76,23 +75,20 @@ int main (int argc, char** argv)
 
         if (watched[1].revents != 0)
         {
-            const auto numRead = ::read (events, buffer, sizeof (buffer));
-
-            if (numRead <= 0)
-                watched[1].fd = -1; // the event socket has ended: the channel goes on
-
-            eventFrames.append (buffer, static_cast<std::size_t> (std::max<ssize_t> (numRead, 0)));
-
-            while (auto frame = eventFrames.next())
+            const auto echo = [&] (const torvel::web::Frame& frame)
             {
-                sendFrame (channel, torvel::web::FrameKind::pageMessage, frame->body);
+                sendFrame (channel, torvel::web::FrameKind::pageMessage, frame.body);
 
-                if (frame->body == "close" && watched[1].fd >= 0)
+                if (frame.body == "close" && watched[1].fd >= 0)
                 {
                     ::close (events);
                     watched[1].fd = -1;
                 }
-            }
+            };
+
+            // The event socket has ended: the channel goes on.
+            if (torvel::web::readFrames (events, eventFrames, echo) != torvel::web::SocketRead::open)
+                watched[1].fd = -1;
         }
 
         if (watched[0].revents != 0)
