@@ -130,4 +130,20 @@ const ledColumnBoxes = (table) => ["meter-in-seg-", "meter-out-seg-"].map ((pref
     return [x0 - 14, y0 - 14, x1 - x0 + 28, y1 - y0 + 28];
 });
 
-module.exports = { fxProbe, installFxProbe, tone, silence, ledColumnBoxes };
+// Whether a rectangle [x, y, w, h] lies wholly inside one of the boxes.
+const insideSome = (r, boxes) => boxes.some ((b) => r[0] >= b[0] && r[1] >= b[1] && r[0] + r[2] <= b[0] + b[2] && r[1] + r[3] <= b[1] + b[3]);
+
+// A run of meter payloads whose bars, holds and readouts move every event, for repaints that
+// follow one another: event i of mixedRunLength.
+const mixedLevels = [[-40, -3], [-6, 2], [-6.5, 1.5], [-12, -24], [5, -60], [-70, -0.2], [-1, 12]];
+const mixedRunLength = 3 * mixedLevels.length;
+const mixedTone = (i) =>
+{
+    const [input, output] = mixedLevels[i % mixedLevels.length];
+    const payload = tone (input + i / 10, output);
+    payload.input.truePeak = i < 9 ? -12 + i : 2;
+    payload.output.truePeak = i % 2 === 0 ? output + 1 : null;
+    return payload;
+};
+
+module.exports = { fxProbe, installFxProbe, tone, silence, ledColumnBoxes, insideSome, mixedTone, mixedRunLength };

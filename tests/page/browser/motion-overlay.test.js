@@ -6,7 +6,7 @@ const test = require ("node:test");
 const assert = require ("node:assert/strict");
 const { withPage } = require ("../harness/index.js");
 const { plateReady, installPlateProbe } = require ("./plate-probe.js");
-const { installFxProbe, tone, silence, ledColumnBoxes } = require ("./fx-probe.js");
+const { installFxProbe, tone, silence, ledColumnBoxes, insideSome, mixedTone, mixedRunLength } = require ("./fx-probe.js");
 const { readTable, artDir } = require ("../../../plugin/page/tools/art-blocks.js");
 
 const table = readTable (artDir);
@@ -146,7 +146,7 @@ async function changingMeters (page, emit)
         assert.equal (after.frames - before.frames, 1, "event " + i);
 
         const cleared = await page.evaluate (() => window.__fx.cleared);
-        assert.ok (cleared.length > 0 && cleared.every ((r) => columnBoxes.some ((b) => r[0] >= b[0] && r[1] >= b[1] && r[0] + r[2] <= b[0] + b[2] && r[1] + r[3] <= b[1] + b[3])),
+        assert.ok (cleared.length > 0 && cleared.every ((r) => insideSome (r, columnBoxes)),
                    "event " + i + " cleared " + JSON.stringify (cleared));
     }
 
@@ -173,22 +173,16 @@ async function changingMeters (page, emit)
 async function partialEqualsWhole (page, emit)
 {
     const heat = await page.evaluate (() => window.__fx.hotspot ("heat-cap"));
-    const levels = [[-40, -3], [-6, 2], [-6.5, 1.5], [-12, -24], [5, -60], [-70, -0.2], [-1, 12]];
 
-    for (let i = 0; i < levels.length * 3; ++i)
+    for (let i = 0; i < mixedRunLength; ++i)
     {
-        const [input, output] = levels[i % levels.length];
-        const payload = tone (input + i / 10, output);
-        payload.input.truePeak = i < 9 ? -12 + i : 2;
-        payload.output.truePeak = i % 2 === 0 ? output + 1 : null;
-
         if (i === 3)
             await page.mouse.move (heat.x, heat.y);
 
         if (i === 9)
             await page.mouse.move (5, 5);
 
-        await emit ("torvelMeters", payload);
+        await emit ("torvelMeters", mixedTone (i));
         await run (page, 33);
     }
 

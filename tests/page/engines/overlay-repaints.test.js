@@ -9,13 +9,12 @@ const assert = require ("node:assert/strict");
 const { engines } = require ("../harness/engines.js");
 const { motionAtRest } = require ("../harness/motion-rest.js");
 const { until } = require ("../harness/until.js");
-const { fxProbe, tone, ledColumnBoxes } = require ("../browser/fx-probe.js");
+const { fxProbe, tone, ledColumnBoxes, insideSome, mixedTone, mixedRunLength } = require ("../browser/fx-probe.js");
 const { readTable, artDir } = require ("../../../plugin/page/tools/art-blocks.js");
 
 const viewport = { width: 1586, height: 992 };
 const columnBoxes = ledColumnBoxes (readTable (artDir));
 const sleep = (ms) => new Promise ((resolve) => setTimeout (resolve, ms));
-const inside = (r, boxes) => boxes.some ((b) => r[0] >= b[0] && r[1] >= b[1] && r[0] + r[2] <= b[0] + b[2] && r[1] + r[3] <= b[1] + b[3]);
 
 for (const engine of engines)
 {
@@ -60,7 +59,7 @@ for (const engine of engines)
         {
             assert.equal (await paintOf (tone (-30 + 2 * i, -12 - (i % 5))), 1, "event " + i);
             const cleared = (await counts()).cleared;
-            assert.ok (cleared.length > 0 && cleared.every ((r) => inside (r, columnBoxes)), "event " + i + " cleared " + JSON.stringify (cleared));
+            assert.ok (cleared.length > 0 && cleared.every ((r) => insideSome (r, columnBoxes)), "event " + i + " cleared " + JSON.stringify (cleared));
         }
 
         const columns = await page.evaluate ((boxes) => window.__fx.changes ("columns", boxes), columnBoxes);
@@ -69,22 +68,16 @@ for (const engine of engines)
         // Partial repaints while a knob's light comes and goes and the holds move, then the same
         // scene repainted whole (the canvas resized and back): not one pixel differs.
         const heat = await page.evaluate (() => { const r = document.querySelector ("#hotspots [data-layer='heat-cap']").getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; });
-        const levels = [[-40, -3], [-6, 2], [-6.5, 1.5], [-12, -24], [5, -60], [-70, -0.2], [-1, 12]];
 
-        for (let i = 0; i < 3 * levels.length; ++i)
+        for (let i = 0; i < mixedRunLength; ++i)
         {
-            const [input, output] = levels[i % levels.length];
-            const payload = tone (input + i / 10, output);
-            payload.input.truePeak = i < 9 ? -12 + i : 2;
-            payload.output.truePeak = i % 2 === 0 ? output + 1 : null;
-
             if (i === 2)
                 await page.mouse.move (heat[0], heat[1]);
 
             if (i === 12)
                 await page.mouse.move (viewport.width - 5, 5);
 
-            await emit ("torvelMeters", payload);
+            await emit ("torvelMeters", mixedTone (i));
             await sleep (33);
         }
 

@@ -123,7 +123,7 @@ function ledGlowBox (led, scale)
 if (typeof module === "object" && module.exports)
 {
     module.exports = {
-        LED_COLUMN_SIDES, LED_SHADOW_RED, LED_SHADOW_AMBER, HOLD_RED, HOLD_AMBER, LED_GLOW_REACH_DEVICE_PX,
+        LED_COLUMN_SIDES, LED_SHADOW_RED, LED_SHADOW_AMBER, HOLD_RED, HOLD_AMBER,
         dbAtPlateY, plateYAtDb, buildLedColumn, ledFractions, holdLine, ledGlowBox
     };
 }

@@ -244,13 +244,18 @@ function paintFlash (context, dial, ageMs)
     context.stroke();
 }
 
+// How far a pressed key is sunk: wholly while held, rising back once released.
+function pressSink (press, nowMs)
+{
+    return press.released ? Math.max (0, 1 - (nowMs - press.released) / PRESS_RELEASE_MS) : 1;
+}
+
 // A key sinking under the pointer and the ripple from where it was pressed.
 function paintPress (context, press, nowMs)
 {
     const box = press.box;
     const t = (nowMs - press.start) / PRESS_MS;
-    const after = press.released ? (nowMs - press.released) / PRESS_RELEASE_MS : 0;
-    const sink = press.released ? Math.max (0, 1 - after) : 1;
+    const sink = pressSink (press, nowMs);
 
     context.save();
     roundedBoxPath (context, box, Math.min (10, 0.28 * box.h));

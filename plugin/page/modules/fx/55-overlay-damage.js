@@ -32,8 +32,7 @@ function deviceRectTouches (rect, region)
 function pressKey (press, nowMs)
 {
     const t = Math.min (1, (nowMs - press.start) / PRESS_MS);
-    const sink = press.released ? Math.max (0, 1 - (nowMs - press.released) / PRESS_RELEASE_MS) : 1;
-    return "press " + press.start + " " + t + " " + sink;
+    return "press " + press.start + " " + t + " " + pressSink (press, nowMs);
 }
 
 // The parts over the whole plate; they change only while they move.
@@ -90,12 +89,11 @@ function overlayDamage (before, after)
         return { whole: true, rects: [] };
 
     const scale = after.width / PLATE_W;
+    const toDevice = function (box) { return box === null ? null : plateBoxToDevice (box, scale, after.width, after.height); };
     const rects = [];
-    const add = function (box)
+    const add = function (rect)
     {
-        const rect = box === null ? null : plateBoxToDevice (box, scale, after.width, after.height);
-
-        if (rect !== null && ! rects.some (function (r) { return r.join () === rect.join (); }))
+        if (rect !== null && ! rects.some (function (r) { return r[0] === rect[0] && r[1] === rect[1] && r[2] === rect[2] && r[3] === rect[3]; }))
             rects.push (rect);
     };
 
@@ -103,18 +101,24 @@ function overlayDamage (before, after)
     {
         if (part.key !== before.parts[i].key)
         {
-            add (before.parts[i].box);
-            add (part.box);
+            add (toDevice (before.parts[i].box));
+            add (toDevice (part.box));
         }
     });
 
-    let waiting = after.parts.filter (function (part) { return part.blurred && part.box !== null; });
+    if (rects.length === 0)
+        return { whole: false, rects: rects };
 
-    for (let grown = rects.length > 0; grown;)
+    // The blurred parts' rectangles, each worked out once for all the rounds below.
+    let waiting = after.parts.filter (function (part) { return part.blurred; })
+                             .map (function (part) { return toDevice (part.box); })
+                             .filter (function (rect) { return rect !== null; });
+
+    for (let grown = true; grown;)
     {
-        const joining = waiting.filter (function (part) { return deviceRectTouches (plateBoxToDevice (part.box, scale, after.width, after.height), rects); });
-        joining.forEach (function (part) { add (part.box); });
-        waiting = waiting.filter (function (part) { return joining.indexOf (part) < 0; });
+        const joining = waiting.filter (function (rect) { return deviceRectTouches (rect, rects); });
+        joining.forEach (add);
+        waiting = waiting.filter (function (rect) { return joining.indexOf (rect) < 0; });
         grown = joining.length > 0;
     }
 
