@@ -57,6 +57,13 @@ function hideBehindDialog (page, hidden)
     }, hidden);
 }
 
+// True once no finite animation runs: a dialog's items fade in, and axe would otherwise read
+// their colours half-way, sooner the faster the machine.
+function motionAtRest ()
+{
+    return document.getAnimations().every ((a) => a.playState !== "running" || a.effect.getComputedTiming().endTime === Infinity);
+}
+
 function describe (violations)
 {
     return violations.map ((v) => v.id + ": " + v.help + "\n    " + v.nodes.map ((n) => n.target.join (" ") + " " + n.failureSummary).join ("\n    ")).join ("\n  ");
@@ -90,6 +97,7 @@ async function accessibilityFailures (widths, viewNames)
             {
                 const part = (await views[name] (page)) || "#dialog";
                 assert.equal (await page.evaluate ((part) => document.querySelector (part).checkVisibility(), part), true, name);
+                await page.waitForFunction (motionAtRest);
                 await hideBehindDialog (page, part === "#dialog");
                 const result = await new AxeBuilder ({ page }).include (part).withTags (wcagTags).analyze();
                 await hideBehindDialog (page, false);
