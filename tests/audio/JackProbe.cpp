@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 using namespace torvel::probe;
@@ -333,8 +335,11 @@ int main (int argc, char** argv)
 {
     static Probe probe;
     probe.options = parseOptions (argc, argv);
-    probe.source = openClient (probe.options, "torvel-probe-source");
-    probe.sink = openClient (probe.options, "torvel-probe-sink");
+    // Named after our process: JACK's client sockets share one folder across every
+    // server on the machine, so probes of tests running side by side must not share names.
+    const auto pid = std::to_string (getpid());
+    probe.source = openClient (probe.options, ("torvel-probe-source-" + pid).c_str());
+    probe.sink = openClient (probe.options, ("torvel-probe-sink-" + pid).c_str());
     probe.sampleRate = jack_get_sample_rate (probe.sink);
     probe.period = jack_get_buffer_size (probe.sink);
     registerPorts (probe);
