@@ -7,31 +7,66 @@
 // test can wait until something is drawn there, changes or comes to rest, and
 // how many are warm (red above blue by more than 14); and, looking at every pixel, how many
 // are exactly that colour and the box they span (a focus outline of a known colour, say).
-// OUT.png "-" writes no file (quicker, for such waits).
+// OUT.png "-" writes no file and reads only the region (quicker, for such waits).
+//
+//   torvel_x11_screenshot --serve
+// answers requests from standard input, one a line, until it ends, so that a test
+// looking at the screen after every key starts the tool once, not once a look:
+//   OUT.png RRGGBB X Y WIDTH HEIGHT   prints what a run with these arguments prints,
+//                                     then "exit N" with the status it would end with;
+//   focus                             "focus ID": the X window with the keyboard focus;
+//   visible NAME                      "visible ID...": the mapped windows named exactly NAME.
 
 #include "X11Screenshot.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <iostream>
 #include <set>
+#include <string>
 
-int main (int argc, char** argv)
+namespace
 {
-    juce::ScopedJuceInitialiser_GUI framework;
-
-    if (argc != 7)
+// One look at the screen, as the single run's arguments ask; returns its exit status.
+int lookAt (const juce::StringArray& arguments)
+{
+    if (arguments.size() != 6)
         return 2;
 
-    const auto image = takeX11Screenshot();
+    const bool writeFile = arguments[0] != "-";
+    const auto asked = juce::Rectangle<int> (arguments[2].getIntValue(), arguments[3].getIntValue(),
+                                             arguments[4].getIntValue(), arguments[5].getIntValue());
+    auto image = writeFile ? takeX11Screenshot() : takeX11Screenshot (asked);
+    auto origin = writeFile ? juce::Point<int>() : asked.getPosition();
 
-    const bool writeFile = juce::String (argv[1]) != "-";
+    if (! image.isValid() && ! writeFile)
+    {
+        image = takeX11Screenshot();   // a region off the screen: nothing to count, if there is a display
+        origin = {};
+    }
 
-    if (! image.isValid() || (writeFile && ! writePng (image, juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]))))
+    if (! image.isValid())
         return 2;
 
-    const auto plain = juce::Colour (0xff000000u | (juce::uint32) juce::String (argv[2]).getHexValue32());
-    const auto region = juce::Rectangle<int> (atoi (argv[3]), atoi (argv[4]), atoi (argv[5]), atoi (argv[6]))
-                            .getIntersection (image.getBounds());
+    if (writeFile && ! writePng (image, juce::File::getCurrentWorkingDirectory().getChildFile (arguments[0])))
+        return 2;
+
+    const auto plain = juce::Colour (0xff000000u | (juce::uint32) arguments[1].getHexValue32());
+    const auto region = (asked - origin).getIntersection (image.getBounds());
+    const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readOnly);
+    // Straight from the image's lines: a look at a whole web view is some million pixels.
+    const bool packed = bitmap.pixelFormat == juce::Image::RGB && bitmap.pixelStride == 3;
+    const auto colourAt = [&bitmap, packed] (int x, int y)
+    {
+        if (! packed)
+            return bitmap.getPixelColour (x, y);
+
+        const auto& pixel = reinterpret_cast<const juce::PixelRGB*> (bitmap.getLinePointer (y))[x];
+        return juce::Colour (pixel.getRed(), pixel.getGreen(), pixel.getBlue());
+    };
     int sampled = 0, shown = 0, warm = 0;
     std::set<juce::uint32> colours;
     std::uint64_t hash = 14695981039346656037ull;   // FNV-1a over the sampled pixels
@@ -39,7 +74,7 @@ int main (int argc, char** argv)
     for (int y = region.getY(); y < region.getBottom(); y += 3)
         for (int x = region.getX(); x < region.getRight(); x += 3)
         {
-            const auto colour = image.getPixelAt (x, y);
+            const auto colour = colourAt (x, y);
             ++sampled;
             shown += (colour != plain && colour != juce::Colours::black) ? 1 : 0;
             warm += (int) colour.getRed() - (int) colour.getBlue() > 14 ? 1 : 0;
@@ -47,7 +82,7 @@ int main (int argc, char** argv)
             hash = (hash ^ colour.getARGB()) * 1099511628211ull;
         }
 
-    std::printf ("%d of %d sampled pixels differ from #%s\n", shown, sampled, argv[2]);
+    std::printf ("%d of %d sampled pixels differ from #%s\n", shown, sampled, arguments[1].toRawUTF8());
     std::printf ("%d colours, region hash %016llx\n", (int) colours.size(), (unsigned long long) hash);
     std::printf ("%d of %d sampled pixels are warm\n", warm, sampled);
 
@@ -56,13 +91,102 @@ int main (int argc, char** argv)
 
     for (int y = region.getY(); y < region.getBottom(); ++y)
         for (int x = region.getX(); x < region.getRight(); ++x)
-            if (image.getPixelAt (x, y) == plain)
+            if (colourAt (x, y) == plain)
             {
-                const auto pixel = juce::Rectangle<int> (x, y, 1, 1);
+                const auto pixel = juce::Rectangle<int> (x, y, 1, 1) + origin;
                 span = exact++ == 0 ? pixel : span.getUnion (pixel);
             }
 
-    std::printf ("%d pixels are exactly #%s, spanning %d %d %d %d\n", exact, argv[2],
+    std::printf ("%d pixels are exactly #%s, spanning %d %d %d %d\n", exact, arguments[1].toRawUTF8(),
                  span.getX(), span.getY(), span.getWidth(), span.getHeight());
     return sampled > 0 && shown * 10 >= sampled * 9 ? 0 : 1;
+}
+
+// The mapped windows under `window` whose name is exactly `name`, appended to `found`.
+void findVisible (Display* display, Window window, const char* name, juce::StringArray& found)
+{
+    XWindowAttributes attributes {};
+
+    if (! XGetWindowAttributes (display, window, &attributes) || attributes.map_state != IsViewable)
+        return;
+
+    XTextProperty windowName {};
+
+    if (XGetWMName (display, window, &windowName) && windowName.value != nullptr)
+    {
+        if (std::string (reinterpret_cast<const char*> (windowName.value), windowName.nitems) == name)
+            found.add (juce::String ((juce::uint64) window));
+
+        XFree (windowName.value);
+    }
+
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, window, &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count; ++i)
+            findVisible (display, children[i], name, found);
+
+        if (children != nullptr)
+            XFree (children);
+    }
+}
+
+int ignoreErrors (Display*, XErrorEvent*) { return 0; }   // a window that went away meanwhile
+
+int serve()
+{
+    Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return 2;
+
+    XSetErrorHandler (ignoreErrors);
+
+    for (std::string line; std::getline (std::cin, line);)
+    {
+        const auto request = juce::String (line).trim();
+
+        if (request == "focus")
+        {
+            Window focus = 0;
+            int revertTo = 0;
+            XGetInputFocus (display, &focus, &revertTo);
+            std::printf ("focus %llu\n", (unsigned long long) focus);
+        }
+        else if (request.startsWith ("visible "))
+        {
+            juce::StringArray found;
+            XSync (display, False);
+            findVisible (display, DefaultRootWindow (display), request.fromFirstOccurrenceOf (" ", false, false).toRawUTF8(), found);
+            std::printf ("visible %s\n", found.joinIntoString (" ").toRawUTF8());
+        }
+        else
+        {
+            const auto status = lookAt (juce::StringArray::fromTokens (request, " ", ""));
+            std::printf ("exit %d\n", status);
+        }
+
+        std::fflush (stdout);
+    }
+
+    XCloseDisplay (display);
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+
+    if (argc == 2 && juce::String (argv[1]) == "--serve")
+        return serve();
+
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (argv[i]);
+
+    return lookAt (arguments);
 }

@@ -119,6 +119,74 @@ function screenshots (tool, folder)
     return { take: take, picture: (name) => readPng (path.join (folder, name)) };
 }
 
+// The screenshot tool kept running (its --serve mode), for a check that looks at the screen after
+// every key: a look costs no program start, which on a loaded machine is most of a look's time.
+//   const screen = screenServer (tool, folder);
+//   await screen.look (file, colour, box)  // { printed, status }: what the tool prints and its status
+//   await screen.focus()                   // the X window with the keyboard focus
+//   await screen.visible (name)            // ids of the mapped windows named exactly `name`
+//   screen.close()
+function screenServer (tool, folder)
+{
+    fs.mkdirSync (folder, { recursive: true });
+    const server = spawn (tool, ["--serve"], { cwd: folder, stdio: ["pipe", "pipe", "inherit"] });
+    const pending = [];
+    let text = "", ended = null;
+
+    // Between requests the server keeps no test alive.
+    const hold = (on) => [server, server.stdin, server.stdout].forEach ((handle) => on ? handle.ref() : handle.unref());
+    hold (false);
+
+    server.stdin.on ("error", () => {}); // a server that ended: its "exit" below says so
+    server.stdout.setEncoding ("utf8");
+    server.stdout.on ("data", (chunk) =>
+    {
+        text += chunk;
+        let end;
+
+        // An answer ends with its status, focus or windows line.
+        while (pending.length > 0 && (end = /^(exit|focus|visible)\b.*\n/m.exec (text)) !== null)
+        {
+            const answer = text.slice (0, end.index + end[0].length);
+            text = text.slice (answer.length);
+            pending.shift().resolve (answer);
+        }
+
+        hold (pending.length > 0);
+    });
+    const end = (why) =>
+    {
+        ended = new Error ("the screenshot tool " + why);
+        pending.splice (0).forEach ((request) => request.reject (ended));
+    };
+    server.on ("exit", (code) => end ("ended (status " + code + ")"));
+    server.on ("error", (error) => end ("did not start: " + error.message));
+
+    function ask (line)
+    {
+        if (ended !== null)
+            return Promise.reject (ended);
+
+        return new Promise ((resolve, reject) =>
+        {
+            pending.push ({ resolve, reject });
+            hold (true);
+            server.stdin.write (line + "\n");
+        });
+    }
+
+    return {
+        look: async (file, colour, box) =>
+        {
+            const answer = await ask ([file, colour, box.x, box.y, box.width, box.height].join (" "));
+            return { printed: answer, status: Number (/^exit (\d+)$/m.exec (answer)[1]) };
+        },
+        focus: async () => Number (/^focus (\d+)/m.exec (await ask ("focus"))[1]),
+        visible: async (name) => (await ask ("visible " + name)).trim().split (/\s+/).slice (1),
+        close: () => server.stdin.end()
+    };
+}
+
 function distinctColours (picture, box)
 {
     const colours = new Set();
@@ -223,5 +291,5 @@ function playStandalone (app, outputDir, name, steps)
     });
 }
 
-module.exports = { xdotool, sleep, visibleWindow, savedStateXml, windowGeometry, onScreen, centreOf, screenshots, changedPixels,
-                   faceplateShown, playStandalone };
+module.exports = { xdotool, sleep, visibleWindow, savedStateXml, windowGeometry, onScreen, centreOf, screenshots, screenServer,
+                   changedPixels, faceplateShown, playStandalone };

@@ -12,12 +12,13 @@
 //   node standalone_keyboard_in_page.js APP SCREENSHOT_TOOL OUTPUT_FOLDER   (on an X display)
 const assert = require ("node:assert/strict");
 const path = require ("path");
-const { execFileSync } = require ("child_process");
 // Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const { until } = require ("../page/harness/until.js");
-const { xdotool, visibleWindow, onScreen, centreOf, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
+const { xdotool, visibleWindow, onScreen, centreOf, windowGeometry, screenshots, screenServer, faceplateShown, playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
+// Every look at the screen, the keyboard focus and the open windows goes to one running tool.
+const screen = screenServer (screenshotTool, outputDir);
 
 // The focus outlines: of the list's controls (and the help menu's buttons), of a faceplate hotspot.
 const listRing = "fbce92";
@@ -35,19 +36,9 @@ const near = (a, b, slack) => a && b && ["x", "y", "width", "height"].every ((k)
 
 // What the screen shows in a box, as the screenshot tool counts it (writing no file, for speed):
 // { colours, hash } of its sampled pixels, and the pixels of exactly one colour with their span.
-function probe (box, colour = "000000", file = "-")
+async function probe (box, colour = "000000", file = "-")
 {
-    let printed = "";
-
-    try
-    {
-        printed = execFileSync (screenshotTool, [file, colour, box.x, box.y, box.width, box.height].map (String), { cwd: outputDir, encoding: "utf8" });
-    }
-    catch (error)
-    {
-        printed = String (error.stdout || "");
-    }
-
+    const { printed } = await screen.look (file, colour, box);
     const sampled = /(\d+) colours, region hash (\w+)/.exec (printed);
     const exact = /(\d+) pixels are exactly #\w+, spanning (-?\d+) (-?\d+) (\d+) (\d+)/.exec (printed);
 
@@ -60,8 +51,10 @@ function probe (box, colour = "000000", file = "-")
 
 // Progress, shown at once (also when CTest ends the test for running too long).
 const say = (text) => console.log (text);
-const keyboardWindow = () => Number (xdotool ("getwindowfocus"));
-const menuOpen = () => visibleWindow ("^menu$") !== "";
+const keyboardWindow = () => screen.focus();
+const menuOpen = async () => (await screen.visible ("menu")).length > 0;
+// How often a check after a key looks again: each look is cheap, and the page answers a key in a frame.
+const lookEveryMs = 20;
 
 // The program's window once the faceplate is drawn, with what the checks do in it. A key check
 // that fails is collected in problems and the run goes on, up to a few (each waits its time out);
@@ -73,9 +66,9 @@ async function openedWindow (launched)
     let previous = null;
 
     // At rest: the lettering the same in two looks in a row.
-    const faceplateLetters = await until ("the faceplate never came to rest", () =>
+    const faceplateLetters = await until ("the faceplate never came to rest", async () =>
     {
-        const now = probe (letters);
+        const now = await probe (letters);
         const still = now && previous && now.hash === previous.hash;
         previous = now;
         return still && now.hash;
@@ -87,8 +80,8 @@ async function openedWindow (launched)
 
     const w = {
         view, problems, part: "", program: launched.program, window: launched.window, frame: windowGeometry (launched.window),
-        showsFaceplate: () => { const p = probe (letters); return p !== null && p.hash === faceplateLetters; },
-        keyboardInPage: () => keyboardWindow() === view.id,
+        showsFaceplate: async () => { const p = await probe (letters); return p !== null && p.hash === faceplateLetters; },
+        keyboardInPage: async () => (await keyboardWindow()) === view.id,
         // A spot of the list with no control: the middle of its footer.
         emptySpot: [view.x + Math.round (view.width / 2), view.y + view.height - 22],
 
@@ -98,28 +91,28 @@ async function openedWindow (launched)
         // the web view. Resolves to the outline's box.
         async ringAfter (key, colour, what, accept = null)
         {
-            const before = probe (viewBox, colour);
+            const before = await probe (viewBox, colour);
             const wanted = accept || ((box) => ! near (box, before && before.span, 0));
             xdotool ("key", key);
             let last = null, ring = null;
 
             try
             {
-                await until (what, () =>
+                await until (what, async () =>
                 {
-                    ring = probe (viewBox, colour);
+                    ring = await probe (viewBox, colour);
                     const steady = ring && ring.count >= leastRingPixels && near (ring.span, last, 0) && wanted (ring.span);
                     last = ring && ring.span;
-                    return steady && w.keyboardInPage() && ! menuOpen();
-                }, 20);
+                    return steady && await w.keyboardInPage() && ! await menuOpen();
+                }, 20, lookEveryMs);
             }
             catch (error)
             {
                 problems.push (error.message + " (outline pixels " + (ring ? ring.count : "none") + ", keyboard at window "
-                               + keyboardWindow() + ", the web view is " + view.id + (menuOpen() ? ", the Options menu is open" : "")
+                               + await keyboardWindow() + ", the web view is " + view.id + (await menuOpen() ? ", the Options menu is open" : "")
                                + "; the screen: " + w.part + "-problem-" + (problems.length + 1) + ".png)");
                 say ("FAIL " + problems[problems.length - 1]);
-                probe (viewBox, colour, w.part + "-problem-" + problems.length + ".png");
+                await probe (viewBox, colour, w.part + "-problem-" + problems.length + ".png");
 
                 if (problems.length >= 3)
                     assert.fail (problems.join ("\n"));
@@ -135,7 +128,7 @@ async function openedWindow (launched)
             xdotool ("mousemove", ...centreOf (onScreen (view, prism)));
             xdotool ("click", 1);
             xdotool ("mousemove", 2, 2);
-            await until ("the help menu never opened", () => { const p = probe (viewBox, menuGround); return p && p.count > 3000; }, 20);
+            await until ("the help menu never opened", async () => { const p = await probe (viewBox, menuGround); return p && p.count > 3000; }, 20, lookEveryMs);
             await w.ringAfter ("Tab", listRing, "Tab never reached \"Accessible control list\"");
             const atReturn = (box) => box.y - view.y < 60 && box.x - view.x < 300;
             const ret = await w.ringAfter ("Return", listRing, "the list never opened with \"Return to faceplate\" focused", atReturn);
@@ -146,7 +139,7 @@ async function openedWindow (launched)
         // The page has the keyboard and its outline is on that box.
         async focusBackOn (box, what)
         {
-            await until (what, () => { const p = probe (viewBox, listRing); return p && w.keyboardInPage() && near (p.span, box, 1); }, 20);
+            await until (what, async () => { const p = await probe (viewBox, listRing); return p && await w.keyboardInPage() && near (p.span, box, 1); }, 20, lookEveryMs);
         },
 
         // A click on the list's empty spot, then Escape: the faceplate shows.
@@ -156,7 +149,7 @@ async function openedWindow (launched)
             xdotool ("click", 1);
             xdotool ("mousemove", 2, 2);
             xdotool ("key", "Escape");
-            await until (what, w.showsFaceplate, 20);
+            await until (what, w.showsFaceplate, 20, lookEveryMs);
         }
     };
 
@@ -186,8 +179,8 @@ async function listAndFaceplate (w)
 
     assert.ok (back < 120, "Shift+Tab came round to \"Return to faceplate\"");
     xdotool ("key", "Return");
-    await until ("Enter on \"Return to faceplate\" did not show the faceplate", w.showsFaceplate, 20);
-    assert.ok (! menuOpen() && w.program.exitCode === null && w.keyboardInPage(),
+    await until ("Enter on \"Return to faceplate\" did not show the faceplate", w.showsFaceplate, 20, lookEveryMs);
+    assert.ok (! await menuOpen() && w.program.exitCode === null && await w.keyboardInPage(),
                "Enter after the wrap opened no window menu, closed nothing and left the keyboard in the page");
 
     const glass = onScreen (w.view, meterGlass), emblem = onScreen (w.view, prism);
@@ -221,10 +214,10 @@ async function afterOptionsMenu (w)
     const returnBox = await w.openList();
     xdotool ("mousemove", w.frame.X + 37, w.frame.Y + 14);
     xdotool ("click", 1);
-    await until ("the Options menu never opened", menuOpen, 20);
+    await until ("the Options menu never opened", menuOpen, 20, lookEveryMs);
     xdotool ("mousemove", w.frame.X + Math.round (w.frame.WIDTH / 2), w.frame.Y + 13);
     xdotool ("click", 1);
-    await until ("the Options menu stayed open", () => ! menuOpen(), 20);
+    await until ("the Options menu stayed open", async () => ! await menuOpen(), 20, lookEveryMs);
     await w.focusBackOn (returnBox, "after the Options menu the page never had the keyboard back with its focus where it was");
     await w.clickAndEscape ("after the Options menu, a click on an empty spot and Escape did not show the faceplate");
 }

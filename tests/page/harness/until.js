@@ -2,7 +2,8 @@
 //
 //   await until ("the drag's gesture never ended", () => calls.some (isGestureEnd), 20);
 //
-// test (sync or async) is tried every 100 ms until it returns a true value, which is
+// test (sync or async) is tried every 100 ms (or every `everyMs`, for a test that is cheap
+// and waits for something quick) until it returns a true value, which is
 // returned; after `seconds` the wait fails with "<what> within <seconds> s". The seconds
 // stretch by TORVEL_TIME_SCALE (a whole number that sanitizer build trees set, whose
 // programs run several times slower), exported as timeScale for other waits.
@@ -10,7 +11,7 @@
 
 const timeScale = Math.max (1, Number.parseInt (process.env.TORVEL_TIME_SCALE || "1", 10) || 1);
 
-async function until (what, test, seconds = 20)
+async function until (what, test, seconds = 20, everyMs = 100)
 {
     seconds *= timeScale;
     const deadline = Date.now() + seconds * 1000;
@@ -25,7 +26,7 @@ async function until (what, test, seconds = 20)
         if (Date.now() > deadline)
             throw new Error (what + " within " + seconds + " s");
 
-        await new Promise ((resolve) => setTimeout (resolve, 100));
+        await new Promise ((resolve) => setTimeout (resolve, everyMs));
     }
 }
 
