@@ -17,6 +17,7 @@
 //   focus                             "focus ID": the X window with the keyboard focus;
 //   visible NAME                      "visible ID...": the mapped windows named exactly NAME.
 
+#include "X11ScreenGrabber.h"
 #include "X11Screenshot.h"
 
 #include <X11/Xlib.h>
@@ -31,55 +32,37 @@
 namespace
 {
 // One look at the screen, as the single run's arguments ask; returns its exit status.
-int lookAt (const juce::StringArray& arguments)
+int lookAt (X11ScreenGrabber& grabber, const juce::StringArray& arguments)
 {
-    if (arguments.size() != 6)
+    if (arguments.size() != 6 || ! grabber.isOpen())
         return 2;
 
     const bool writeFile = arguments[0] != "-";
     const auto asked = juce::Rectangle<int> (arguments[2].getIntValue(), arguments[3].getIntValue(),
                                              arguments[4].getIntValue(), arguments[5].getIntValue());
-    auto image = writeFile ? takeX11Screenshot() : takeX11Screenshot (asked);
-    auto origin = writeFile ? juce::Point<int>() : asked.getPosition();
+    const auto pixels = grabber.grab (writeFile ? grabber.screen() : asked);
 
-    if (! image.isValid() && ! writeFile)
-    {
-        image = takeX11Screenshot();   // a region off the screen: nothing to count, if there is a display
-        origin = {};
-    }
-
-    if (! image.isValid())
+    if (! pixels.area.isEmpty() && pixels.rows == nullptr)
         return 2;
 
-    if (writeFile && ! writePng (image, juce::File::getCurrentWorkingDirectory().getChildFile (arguments[0])))
+    if (writeFile && ! writePng (X11ScreenGrabber::toImage (pixels), juce::File::getCurrentWorkingDirectory().getChildFile (arguments[0])))
         return 2;
 
-    const auto plain = juce::Colour (0xff000000u | (juce::uint32) arguments[1].getHexValue32());
-    const auto region = (asked - origin).getIntersection (image.getBounds());
-    const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readOnly);
-    // Straight from the image's lines: a look at a whole web view is some million pixels.
-    const bool packed = bitmap.pixelFormat == juce::Image::RGB && bitmap.pixelStride == 3;
-    const auto colourAt = [&bitmap, packed] (int x, int y)
-    {
-        if (! packed)
-            return bitmap.getPixelColour (x, y);
-
-        const auto& pixel = reinterpret_cast<const juce::PixelRGB*> (bitmap.getLinePointer (y))[x];
-        return juce::Colour (pixel.getRed(), pixel.getGreen(), pixel.getBlue());
-    };
+    const auto plain = (std::uint32_t) arguments[1].getHexValue32() & 0xffffffu;
+    const auto region = asked.getIntersection (pixels.area);
     int sampled = 0, shown = 0, warm = 0;
-    std::set<juce::uint32> colours;
-    std::uint64_t hash = 14695981039346656037ull;   // FNV-1a over the sampled pixels
+    std::set<std::uint32_t> colours;
+    std::uint64_t hash = 14695981039346656037ull;   // FNV-1a over the sampled pixels, as 0xAARRGGBB
 
     for (int y = region.getY(); y < region.getBottom(); y += 3)
         for (int x = region.getX(); x < region.getRight(); x += 3)
         {
-            const auto colour = colourAt (x, y);
+            const auto rgb = pixels.rgb (x, y);
             ++sampled;
-            shown += (colour != plain && colour != juce::Colours::black) ? 1 : 0;
-            warm += (int) colour.getRed() - (int) colour.getBlue() > 14 ? 1 : 0;
-            colours.insert (colour.getARGB());
-            hash = (hash ^ colour.getARGB()) * 1099511628211ull;
+            shown += (rgb != plain && rgb != 0) ? 1 : 0;
+            warm += (int) (rgb >> 16) - (int) (rgb & 0xffu) > 14 ? 1 : 0;
+            colours.insert (rgb);
+            hash = (hash ^ (0xff000000u | rgb)) * 1099511628211ull;
         }
 
     std::printf ("%d of %d sampled pixels differ from #%s\n", shown, sampled, arguments[1].toRawUTF8());
@@ -91,9 +74,9 @@ int lookAt (const juce::StringArray& arguments)
 
     for (int y = region.getY(); y < region.getBottom(); ++y)
         for (int x = region.getX(); x < region.getRight(); ++x)
-            if (colourAt (x, y) == plain)
+            if (pixels.rgb (x, y) == plain)
             {
-                const auto pixel = juce::Rectangle<int> (x, y, 1, 1) + origin;
+                const auto pixel = juce::Rectangle<int> (x, y, 1, 1);
                 span = exact++ == 0 ? pixel : span.getUnion (pixel);
             }
 
@@ -143,6 +126,7 @@ int serve()
         return 2;
 
     XSetErrorHandler (ignoreErrors);
+    X11ScreenGrabber grabber;
 
     for (std::string line; std::getline (std::cin, line);)
     {
@@ -164,7 +148,7 @@ int serve()
         }
         else
         {
-            const auto status = lookAt (juce::StringArray::fromTokens (request, " ", ""));
+            const auto status = lookAt (grabber, juce::StringArray::fromTokens (request, " ", ""));
             std::printf ("exit %d\n", status);
         }
 
@@ -188,5 +172,6 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments.add (argv[i]);
 
-    return lookAt (arguments);
+    X11ScreenGrabber grabber;
+    return lookAt (grabber, arguments);
 }
