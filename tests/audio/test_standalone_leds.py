@@ -19,6 +19,7 @@ Usage: test_standalone_leds.py --program APP --settings-tool TOOL --probe PROBE
 """
 import argparse
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -41,6 +42,9 @@ LED_YS = [246, 263, 279, 296, 312, 329, 345, 362, 378, 395, 411, 428, 444, 461, 
 PAGE_BACKGROUND = "101112"
 # The probe's tone peaks at -12 dBFS: the output column lights at least LEDs 12 to 18.
 LEAST_LIT_FROM_BOTTOM = 7
+# The faceplate's photographed plate has hundreds of colours in the sampled middle of the window;
+# the web view's own first page and the editor's ground have one.
+FACEPLATE_COLOURS = 40
 # How long the probe plays its tone (it paces the test: not scaled).
 TONE_SECONDS = 12
 
@@ -123,13 +127,17 @@ def find_window():
     raise Failure("no TORVEL window appeared")
 
 
-def screenshot(options, path, window):
+def screenshot(options, path, window, least_colours=0):
+    """Whether the middle of the window shows something other than the editor's own ground
+    (and, with least_colours, a picture of at least that many colours: the faceplate, not the
+    plain white page the web view shows first)."""
     x, y, width, height = window
     done = run([options.screenshot_tool, path, PAGE_BACKGROUND, str(x + width // 4), str(y + height // 3),
                 str(width // 2), str(height // 3)])
     if done.returncode == 2:
         raise Failure(f"no screenshot: {done.stdout}{done.stderr}")
-    return done.returncode == 0
+    colours = re.search(r"(\d+) colours", done.stdout)
+    return done.returncode == 0 and colours is not None and int(colours.group(1)) >= least_colours
 
 
 def poll_leds(options, path, window, done, deadline, ended=lambda: False):
@@ -150,15 +158,13 @@ def check(options, folder):
         dark = os.path.join(options.output, "leds-dark.png")
         lit = os.path.join(options.output, "leds-lit.png")
 
-        # The web view flashes its own white page first: the faceplate is there when two
-        # screenshots a second apart both show it.
+        # The web view shows its own plain white page first: the faceplate is there once the
+        # middle of the window is a picture of many colours.
         deadline = time.monotonic() + scaled(150)
-        shown = 0
-        while shown < 2:
+        while not screenshot(options, dark, window, least_colours=FACEPLATE_COLOURS):
             if time.monotonic() > deadline:
                 raise Failure(f"the faceplate never appeared in the editor (see {dark})")
-            shown = shown + 1 if screenshot(options, dark, window) else 0
-            time.sleep(1)
+            time.sleep(0.2)
         # The faceplate's first draw and its power-on sweep take as long as a loaded machine
         # needs: wait for the column to be dark, and fail if it never is.
         shown, before = poll_leds(options, dark, window, lambda leds: not any(leds), time.monotonic() + scaled(60))

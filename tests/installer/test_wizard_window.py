@@ -159,7 +159,7 @@ class WizardWindow(WindowDriver):
         self.click(NEXT)
         self.wait_for_colour(step_circle(1), RED)
         self.click(row(1))          # untick the Audio Unit; the standalone starts unticked
-        time.sleep(0.2)
+        self.wait_for(lambda: not self.ticked(1), "the Audio Unit's row unticked")
         self.click(NEXT)            # INSTALL
         self.wait_for_colour(step_circle(2), RED)
         self.wait_for_colour(PROGRESS, RED)

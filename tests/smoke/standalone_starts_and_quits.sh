@@ -22,6 +22,15 @@ if ! window=$(wait_for_window TORVEL); then
 fi
 echo "window $window:$(xwininfo -id "$window" | grep -E '^ +(Width|Height):' | tr -s ' ' | tr '\n' ' ')"
 
-sleep 1
+# The program has started once its editor has started the web view helper: then it is asked to quit.
+for _ in $(seq 1 $((10 * $(scaled 60)))); do
+    pgrep -P "$pid" -x torvel-webview- >/dev/null && break
+    sleep 0.1
+done
+if ! pgrep -P "$pid" -x torvel-webview- >/dev/null; then
+    echo "the program started no web view helper within $(scaled 60) s"
+    kill -9 "$pid" 2>/dev/null || true
+    exit 1
+fi
 quit_cleanly
 echo "quit cleanly"

@@ -10,7 +10,7 @@ const assert = require ("node:assert/strict");
 const fs = require ("fs");
 const path = require ("path");
 const { until } = require ("../page/harness/until.js");
-const { xdotool, sleep, savedStateXml, onScreen, centreOf, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
+const { xdotool, savedStateXml, onScreen, centreOf, screenshots, changedPixels, faceplateShown, playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 const shots = screenshots (screenshotTool, outputDir);
@@ -70,9 +70,17 @@ async function saveMine (launched)
 
     xdotool ("mousemove", ...centreOf (onScreen (view, saveKey)));
     xdotool ("click", 1);
-    // The save dialog opens over the darkened faceplate, its name field focused.
+    // The save dialog opens over the darkened faceplate, its name field focused, and comes to
+    // rest: two looks in a row differ in no more pixels than the field's blinking caret has.
     await until ("the save dialog did not open", () => look ("refused-dialog.png") && seen.brightness < 0.7 * lit, 30);
-    await sleep (600);
+    let opening = shot ("refused-dialog.png");
+    await until ("the save dialog did not come to rest", () =>
+    {
+        const now = shot ("refused-dialog.png");
+        const still = opening !== null && now !== null && changedPixels (opening, now, view) < 100;
+        opening = now;
+        return still;
+    }, 30);
     xdotool ("type", "--delay", 60, "Mine");
     look ("refused-typed.png");
     assert.ok (seen.coloured < 50, "nothing in the status colour before the save: " + seen.coloured + " pixels");

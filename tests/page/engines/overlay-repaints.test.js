@@ -21,18 +21,23 @@ for (const engine of engines)
     test (engine.name + ": the overlay repaints only what changes, and that exactly", () => engine.withPage ({ viewport }, async ({ page, emit }) =>
     {
         const counts = () => page.evaluate (() => ({ frames: window.__fx.frames, requests: window.__fx.requests, cleared: window.__fx.cleared }));
+        // Resolves once the page has run two more animation frames (asked for outside the probe's
+        // count): a paint that an event already handled asked for has happened by then, however
+        // long a frame takes on a busy machine.
+        const framesPassed = () => page.evaluate (() => new Promise ((resolve) => window.__plainFrame (() => window.__plainFrame (() => resolve (true)))));
         // Emits one payload and waits for its paint; resolves to the paints it took.
         const paintOf = async (payload) =>
         {
             const before = (await counts()).frames;
             await emit ("torvelMeters", payload);
             await until ("no paint for a meter event", async () => (await counts()).frames > before, 30);
-            await sleep (100);
+            await framesPassed();
             return (await counts()).frames - before;
         };
 
         await page.waitForFunction (() => document.getElementById ("skin-root").getAttribute ("data-ready") === "true", undefined, { timeout: 120000 });
         await motionAtRest (page);
+        await page.evaluate (() => { window.__plainFrame = window.requestAnimationFrame.bind (window); return true; });
         await page.evaluate (fxProbe);
 
         // Steady: the first event paints, thirty more at 30 Hz request nothing and change nothing.
@@ -47,7 +52,7 @@ for (const engine of engines)
             await sleep (33);
         }
 
-        await sleep (300);
+        await framesPassed();
         const after = await counts();
         assert.deepEqual ([after.frames, after.requests], [steady.frames, 0], "no frame after the first paint");
         assert.equal ((await page.evaluate (() => window.__fx.changes ("steady", []))).changed, 0);
