@@ -45,6 +45,8 @@ runs share, whatever tree they run from:
 - a session holds it from starting its server until the program's ports are
   there: the server's start, the program's device scan and its client all
   happen under it; once started, sessions run side by side;
+- a server stops under it too: an ending server removes the metadata database
+  that every server and client of the user shares (/dev/shm/jack_db-<user id>);
 - jack_wait opens a client named after the session's server, and the probe
   (torvel_jack_probe) names its clients after its process id: those need no lock;
 - a test that runs another JACK tool during a session (jack_lsp, jack_connect:
@@ -228,7 +230,14 @@ class JackServer:
         return listed.stdout.split()
 
     def stop(self):
-        _stop(self._jackd, signal.SIGTERM)
+        # A server that ends removes the metadata database every server and client of the
+        # user shares (/dev/shm/jack_db-<user id>): not while another session starts.
+        if self._jackd is not None and self._jackd.poll() is None:
+            try:
+                with jack_client_lock(f"stopping the JACK server {self.name}"):
+                    _stop(self._jackd, signal.SIGTERM)
+            except SessionError:
+                _stop(self._jackd, signal.SIGTERM)  # never left running for want of the lock
         self._jackd = None
         if self._own_folder is not None:
             shutil.rmtree(self._own_folder, ignore_errors=True)
