@@ -50,7 +50,9 @@ runs share, whatever tree they run from:
 - jack_wait opens a client named after the session's server, and the probe
   (torvel_jack_probe) names its clients after its process id: those need no lock;
 - a test that runs another JACK tool during a session (jack_lsp, jack_connect:
-  clients of fixed names) runs it inside `with jack_client_lock():`.
+  clients of fixed names), or opens the program's audio settings window (which
+  lists the devices again as "JuceJackDummy"), does so inside
+  `with jack_client_lock():`.
 A process holds the lock through a file descriptor its children do not inherit,
 so the lock ends with the `with` block or with the process, never later.
 
