@@ -4,6 +4,7 @@
 
 #include "BundlePath.h"
 #include "BundleWriter.h"
+#include "ChecksumStream.h"
 #include "StagedInstall.h"
 
 namespace vek::app
@@ -111,7 +112,8 @@ InstallResult Payload::installFromArchive (const juce::String& bundlePrefix, con
             continue;
         }
 
-        std::unique_ptr<juce::InputStream> content (archive->createStreamForEntry (i));
+        juce::uint32 recordedCrc = 0;
+        const auto content = openEntry (i, recordedCrc);
 
         if (content == nullptr)
         {
@@ -119,7 +121,13 @@ InstallResult Payload::installFromArchive (const juce::String& bundlePrefix, con
             continue;
         }
 
-        writer.addFile (*segments, *content, entry.uncompressedSize, hasExecuteBit (entry));
+        // The size alone would let a damaged download through: a flipped bit
+        // in a stored entry, or in a compressed one that still inflates.
+        ChecksumStream checked (*content);
+        writer.addFile (*segments, checked, entry.uncompressedSize, hasExecuteBit (entry));
+
+        if (checked.crc() != recordedCrc)
+            writer.refuse();
     }
 
     return writer.finish (true);

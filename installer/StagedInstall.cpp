@@ -16,12 +16,14 @@ namespace
     {
         const auto backup = hiddenSibling (destination, ".replaced");
 
-        if (safefiles::existsNoFollow (backup) && ! safefiles::removeTree (backup))
+        if (! safefiles::removeLeftover (backup))
             return false;
 
+        // Checked before the swap: an old copy moved aside that then could not
+        // be removed would be left hidden, and block every later install.
         const auto hadOldCopy = safefiles::existsNoFollow (destination);
 
-        if (hadOldCopy && ! safefiles::renameNoFollow (destination, backup))
+        if (hadOldCopy && ! (safefiles::makeRemovable (destination) && safefiles::renameNoFollow (destination, backup)))
             return false;
 
         if (! safefiles::renameNoFollow (staging, destination))
@@ -32,10 +34,7 @@ namespace
             return false;
         }
 
-        if (hadOldCopy)
-            safefiles::removeTree (backup);
-
-        return true;
+        return ! hadOldCopy || safefiles::removeTree (backup);
     }
 }
 
@@ -47,7 +46,7 @@ InstallResult installStaged (const juce::File& destination,
     // A staging copy left by an interrupted run is ours to clear.
     const auto staging = hiddenSibling (destination, ".installing");
 
-    if (safefiles::existsNoFollow (staging) && ! safefiles::removeTree (staging))
+    if (! safefiles::removeLeftover (staging))
         return {};
 
     auto result = build (staging);

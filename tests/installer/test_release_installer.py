@@ -1,10 +1,9 @@
 """The release installer, the file a user downloads: the installer program
 unchanged with Torvel's payload appended, assembled to the same bytes from the
 same inputs, verified and installed from the command line, installed twice,
-and installed onto a disk that runs out part-way.
+installed onto a disk that runs out part-way, and downloaded with a bit flipped.
 Usage: test_release_installer.py RELEASE_INSTALLER PAYLOAD_ZIP ASSEMBLER INSTALLER PROGRAM HELPER FACEPLATE
     EXTENSION"""
-import hashlib
 import json
 import os
 import resource
@@ -27,16 +26,15 @@ NO_DISPLAY = ":none"
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from time_scale import scaled  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from install_checks import read, tree  # noqa: E402
+from zip_fixtures import damage_entry, with_trailer  # noqa: E402
+
 RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = FACEPLATE = EXTENSION = None
 EXTENSION_NAME = "libtorvel-webview-events.so"
 MAGIC = b"VEKPAYv1"
 BUNDLE = "Payload/Standalone/TORVEL.app/"
 APPS = "Applications"
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def assemble(out_folder, installer=None, program=None, helper=None, faceplate=None, extension=None, code="Trvl",
@@ -48,18 +46,6 @@ def assemble(out_folder, installer=None, program=None, helper=None, faceplate=No
                "--payload-out", os.path.join(out_folder, "payload.zip"),
                "--out", os.path.join(out_folder, "Quillon Installer"), program, helper, extension]
     return subprocess.run(command, capture_output=True, text=True, timeout=scaled(120), **run)
-
-
-def tree(root):
-    """root and every path below it with what shows whether it was touched: the
-    inode, the modification time, the mode and a hash of the content."""
-    found = {}
-    for folder, _, files in os.walk(root):
-        for path in [folder] + [os.path.join(folder, name) for name in files]:
-            info = os.lstat(path)
-            digest = hashlib.sha256(read(path)).hexdigest() if os.path.isfile(path) else None
-            found[os.path.relpath(path, root)] = (info.st_ino, info.st_mtime_ns, info.st_mode, digest)
-    return found
 
 
 class ReleaseLayout(unittest.TestCase):
@@ -146,17 +132,17 @@ class ReleaseInstall(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def run_release(self, *args, file_size_limit=None, size_signal=signal.SIG_DFL):
+    def run_release(self, *args, file_size_limit=None, size_signal=signal.SIG_DFL, release=None):
         def limit():
             signal.signal(signal.SIGXFSZ, size_signal)
             if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
-        result = subprocess.run([RELEASE, *args], capture_output=True, text=True, timeout=scaled(120), cwd=self.tmp,
+        result = subprocess.run([release or RELEASE, *args], capture_output=True, text=True, timeout=scaled(120), cwd=self.tmp,
                                 env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY}, preexec_fn=limit)
         return result.stdout, result.returncode
 
-    def install(self, **limits):
-        return self.run_release("--install", "--standalone", "--prefix", self.prefix, **limits)
+    def install(self, **options):
+        return self.run_release("--install", "--standalone", "--prefix", self.prefix, **options)
 
     def assert_one_working_copy(self, also=()):
         self.assertEqual(sorted(os.listdir(os.path.join(self.prefix, APPS))), sorted(["TORVEL.app", *also]))
@@ -167,7 +153,7 @@ class ReleaseInstall(unittest.TestCase):
             self.assertTrue(os.access(installed, os.X_OK), name)
 
     def test_verify_reports_the_product_and_its_bundle(self):
-        size = os.path.getsize(PROGRAM) + os.path.getsize(HELPER) + os.path.getsize(EXTENSION)
+        size = sum(map(os.path.getsize, (PROGRAM, HELPER, EXTENSION)))
         out, code = self.run_release("--verify-payload")
         self.assertEqual(out, "payload: archive\n"
                               "product: Torvel (Trvl) version 1.2.0, faceplate yes\n"
@@ -181,6 +167,21 @@ class ReleaseInstall(unittest.TestCase):
         self.assertEqual(self.install(), (line, 0))
         self.assertEqual(self.install(), (line, 0))
         self.assertEqual(os.listdir(self.prefix), [APPS])
+        self.assert_one_working_copy()
+
+    def test_a_bit_flipped_in_the_download_is_broken_and_keeps_the_installed_copy(self):
+        self.assertEqual(self.install()[1], 0)
+        earlier = tree(self.app)
+        damaged = os.path.join(self.tmp, "Quillon Installer")
+        with open(damaged, "wb") as f:
+            f.write(with_trailer(read(INSTALLER), damage_entry(read(PAYLOAD), BUNDLE + "TORVEL")))
+        os.chmod(damaged, 0o755)
+        self.assertEqual(os.path.getsize(damaged), os.path.getsize(RELEASE))
+
+        out, code = self.run_release("--verify-payload", release=damaged)
+        self.assertEqual((out.splitlines()[-1].split(":")[0], code), ("BROKEN Standalone app", 4))
+        self.assertEqual(self.install(release=damaged), (f"FAILED Standalone app -> {self.app}\n", 1))
+        self.assertEqual(tree(self.app), earlier)
         self.assert_one_working_copy()
 
     def test_a_disk_that_runs_out_part_way_leaves_the_earlier_copy_untouched(self):
