@@ -52,7 +52,8 @@ public:
     /** Installs one bundle to destination, replacing what is there only once
         the new copy is complete, every archive entry at its recorded size and
         checksum; with an empty destination it verifies the bundle instead and
-        changes nothing on disk.
+        changes nothing on disk. A standalone application gets the desktop's
+        entry for it with it (see DesktopEntry).
     */
     InstallResult install (const juce::String& folder, const juce::String& name, const juce::File& destination) const;
 

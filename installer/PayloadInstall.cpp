@@ -5,6 +5,8 @@
 #include "BundlePath.h"
 #include "BundleWriter.h"
 #include "ChecksumStream.h"
+#include "DesktopEntry.h"
+#include "Item.h"
 #include "StagedInstall.h"
 
 namespace vek::app
@@ -58,6 +60,7 @@ InstallResult Payload::install (const juce::String& folder, const juce::String& 
         return {};
 
     const auto verifying = destination == juce::File();
+    const auto companion = folder == standaloneFolder && ! verifying ? desktopentry::forApplication (destination) : std::nullopt;
 
     if (archive != nullptr)
     {
@@ -66,7 +69,7 @@ InstallResult Payload::install (const juce::String& folder, const juce::String& 
         if (verifying)
             return installFromArchive (prefix, nullptr);
 
-        return installStaged (destination, [&] (const juce::File& staging) { return installFromArchive (prefix, &staging); });
+        return installStaged (destination, [&] (const juce::File& staging) { return installFromArchive (prefix, &staging); }, companion);
     }
 
     const auto source = resources.getChildFile ("Payload").getChildFile (folder).getChildFile (name);
@@ -74,7 +77,7 @@ InstallResult Payload::install (const juce::String& folder, const juce::String& 
     if (verifying)
         return installFromFolder (source, nullptr);
 
-    return installStaged (destination, [&] (const juce::File& staging) { return installFromFolder (source, &staging); });
+    return installStaged (destination, [&] (const juce::File& staging) { return installFromFolder (source, &staging); }, companion);
 }
 
 InstallResult Payload::installFromArchive (const juce::String& bundlePrefix, const juce::File* staging) const

@@ -61,6 +61,14 @@ bool isRegularFile (const juce::File& path)
     return std::filesystem::is_regular_file (toPath (path), error);
 }
 
+bool isExecutable (const juce::File& path)
+{
+    using std::filesystem::perms;
+    std::error_code error;
+    const auto permissions = std::filesystem::status (toPath (path), error).permissions();
+    return ! error && (permissions & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
+}
+
 bool removeTree (const juce::File& path)
 {
     std::error_code error;

@@ -20,6 +20,9 @@ namespace safefiles
     */
     bool isRegularFile (const juce::File& path);
 
+    /** True when any execute bit is set (links followed). */
+    bool isExecutable (const juce::File& path);
+
     /** Removes a file, a link (not what it points to) or a whole tree without
         following links inside it. True when nothing is left.
     */

@@ -1,7 +1,7 @@
 """The installer program as a console tool: exact report lines and exit codes,
 the installed tree against unzip, payloads that try to write outside their
-bundle or arrive damaged, and reinstalling as an ordinary user over read-only
-copies and leftovers.
+bundle or arrive damaged, reinstalling as an ordinary user over read-only
+copies and leftovers, and the desktop entry of an installed application.
 Usage: test_command_line.py <installer executable>"""
 import os
 import shutil
@@ -20,9 +20,9 @@ NO_DISPLAY = ":none"
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from time_scale import scaled  # noqa: E402
-from install_checks import NOBODY, ordinary_user, read, tree  # noqa: E402
+from install_checks import NOBODY, exec_argv, icon, ordinary_user, read, tree, validation_problems  # noqa: E402
 from zip_fixtures import (FILE, FOLDER, LINK, damage_entry, good_bundles, lie_about_size, product_entries,  # noqa: E402
-                          rename_entry, with_trailer, zip_bytes)
+                          rename_entry, tiny_png, with_trailer, zip_bytes)
 
 INSTALLER = None
 VST3 = "Library/Audio/Plug-Ins/VST3"
@@ -393,6 +393,62 @@ class OrdinaryUser(InstallerCase):
         self.assertEqual(self.install(), (f"FAILED Standalone app -> {self.app}\n", 1))
         self.assertEqual(tree(self.app), before)
         self.assertEqual(os.listdir(self.apps), ["TORVEL.app"])
+
+
+class DesktopEntries(InstallerCase):
+    """A standalone application with its program at the top of its bundle gets
+    the desktop's menu entry, read here by GLib and desktop-file-validate."""
+
+    PROGRAM = b'#!/bin/sh\necho "started $0"\n'
+
+    def app_payload(self, name="app.zip", program=True, damaged=False):
+        app = [(FILE, "Payload/Standalone/TORVEL.app/TORVEL.png", tiny_png(), 0o644)]
+        if program:
+            app.append((FILE, "Payload/Standalone/TORVEL.app/TORVEL", self.PROGRAM, 0o755))
+        archive = zip_bytes(product_entries() + app)
+        return self.write(name, damage_entry(archive, "Payload/Standalone/TORVEL.app/TORVEL.png") if damaged else archive)
+
+    def entry(self, root):
+        return os.path.join(root, ".local", "share", "applications", "TORVEL.desktop")
+
+    def test_the_entry_is_valid_and_starts_the_installed_program_wherever_it_lies(self):
+        payload = self.app_payload()
+        for label, root, prefix in [
+            ("home folder", self.home, []),
+            ("awkward prefix", os.path.join(self.tmp, 'a "quoted" $HOME `date` back\\slash 100% ;&|<>*?#()'), None),
+        ]:
+            with self.subTest(label):
+                prefix = ["--prefix", root] if prefix is None else prefix
+                program = os.path.join(root, APPS, "TORVEL.app", "TORVEL")
+                out, code = self.run_installer("--install", "--standalone", "--payload-file", payload, *prefix)
+                self.assertEqual((out, code), (f"ok Standalone app -> {os.path.dirname(program)}\n", 0))
+
+                entry = self.entry(root)
+                self.assertEqual(validation_problems(entry), "")
+                self.assertEqual(exec_argv(entry), [program])
+                started = subprocess.run(exec_argv(entry), capture_output=True, text=True, timeout=scaled(30))
+                self.assertEqual(started.stdout, f"started {program}\n")
+                self.assertEqual(icon(entry), program + ".png")
+                self.assertEqual(read(icon(entry)), tiny_png())
+
+    def test_the_entry_goes_with_the_bundle(self):
+        entry = self.entry(self.prefix)
+        applications = os.path.dirname(entry)
+
+        def install(payload):
+            return self.run_installer("--install", "--standalone", "--prefix", self.prefix, "--payload-file", payload)
+
+        self.assertEqual(install(self.app_payload("damaged.zip", damaged=True))[1], 1)
+        self.assertFalse(os.path.exists(applications) and os.listdir(applications))
+
+        self.assertEqual(install(self.app_payload())[1], 0)
+        earlier = tree(applications)
+        self.assertEqual(install(self.app_payload("damaged.zip", damaged=True))[1], 1)
+        self.assertEqual(tree(applications), earlier)
+
+        # A bundle without a program at its top (shaped for macOS) has nothing for the entry to start.
+        self.assertEqual(install(self.app_payload("no program.zip", program=False))[1], 0)
+        self.assertEqual(os.listdir(applications), [])
 
 
 if __name__ == "__main__":
