@@ -21,35 +21,35 @@ namespace
 
         return quoted + "\"";
     }
-}
 
-juce::String escaped (const juce::String& value)
-{
-    return value.replace ("\\", "\\\\").replace ("\n", "\\n").replace ("\t", "\\t").replace ("\r", "\\r");
-}
+    juce::String escaped (const juce::String& value)
+    {
+        return value.replace ("\\", "\\\\").replace ("\n", "\\n").replace ("\t", "\\t").replace ("\r", "\\r");
+    }
 
-juce::String execValue (const juce::File& program)
-{
-    // Field codes are expanded before the quotes are read, so '%' is doubled
-    // inside them too.
-    return escaped (quotedArgument (program.getFullPathName()).replace ("%", "%%"));
-}
+    juce::String execValue (const juce::File& program)
+    {
+        // Field codes are expanded before the quotes are read, so '%' is
+        // doubled inside them too.
+        return escaped (quotedArgument (program.getFullPathName()).replace ("%", "%%"));
+    }
 
-juce::String text (const juce::String& name, const juce::File& program, const juce::File& icon)
-{
-    juce::String entry;
-    entry << "[Desktop Entry]\n"
-          << "Type=Application\n"
-          << "Version=1.4\n"
-          << "Name=" << escaped (name) << "\n"
-          << "Exec=" << execValue (program) << "\n";
+    juce::String text (const juce::String& name, const juce::File& program, const juce::File& icon)
+    {
+        juce::String entry;
+        entry << "[Desktop Entry]\n"
+              << "Type=Application\n"
+              << "Version=1.4\n"
+              << "Name=" << escaped (name) << "\n"
+              << "Exec=" << execValue (program) << "\n";
 
-    if (icon != juce::File())
-        entry << "Icon=" << escaped (icon.getFullPathName()) << "\n";
+        if (icon != juce::File())
+            entry << "Icon=" << escaped (icon.getFullPathName()) << "\n";
 
-    entry << "Terminal=false\n"
-          << "Categories=AudioVideo;Audio;\n";
-    return entry;
+        entry << "Terminal=false\n"
+              << "Categories=AudioVideo;Audio;\n";
+        return entry;
+    }
 }
 
 std::optional<CompanionFile> forApplication (const juce::File& destination)

@@ -17,6 +17,11 @@ namespace vek::app
     NAME.desktop: named NAME, it starts NAME.app/NAME and shows the picture
     NAME.app/NAME.png when the bundle carries one. A bundle without that program
     (a macOS bundle, whose program lies in Contents/MacOS) gets none.
+
+    Exec holds the program's path quoted whole, with '"', '`', '$' and '\'
+    escaped inside the quotes and '%' doubled (field codes are expanded before
+    the quotes are read); every value is then written with the escapes of a
+    string value ("\\", "\n", "\t", "\r").
 */
 namespace desktopentry
 {
@@ -25,18 +30,6 @@ namespace desktopentry
         applications another way (macOS).
     */
     std::optional<CompanionFile> forApplication (const juce::File& destination);
-
-    /** The entry's text for a program and, when not empty, its picture. */
-    juce::String text (const juce::String& name, const juce::File& program, const juce::File& icon);
-
-    /** The program's path as the entry's Exec value: quoted whole, with '"',
-        '`', '$' and '\' escaped inside the quotes and '%' doubled, then written
-        with the escapes of any string value.
-    */
-    juce::String execValue (const juce::File& program);
-
-    /** A value written with the escapes of a string value: "\\", "\n", "\t", "\r". */
-    juce::String escaped (const juce::String& value);
 }
 
 } // namespace vek::app
