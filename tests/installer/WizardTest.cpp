@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -219,6 +220,40 @@ TEST_F (Wizard, ABrokenBundleFailsTheInstallationAndTheOthersAreInstalled)
     EXPECT_FALSE (au.exists());
     EXPECT_EQ (refreshes, 1);
     EXPECT_EQ (progressFill (wizard), ink::bad);
+}
+
+TEST_F (Wizard, ADamagedDownloadFailsItsBundleAndKeepsTheOldCopy)
+{
+    // The size stays; one byte of the stored content changes, so only the checksum tells.
+    const auto content = juce::String::repeatedString ("torvel ", 700);
+    juce::ZipFile::Builder builder;
+    const juce::String product (R"({"name": "Torvel", "code": "Trvl", "version": "1.2.0"})");
+    builder.addEntry (new juce::MemoryInputStream (product.toRawUTF8(), product.getNumBytesAsUTF8(), true), 0,
+                      "product.json", juce::Time());
+    builder.addEntry (new juce::MemoryInputStream (content.toRawUTF8(), content.getNumBytesAsUTF8(), true), 0,
+                      "Payload/VST3/Torvel.vst3/Contents/x86_64-linux/Torvel.so", juce::Time());
+    juce::MemoryOutputStream zip;
+    ASSERT_TRUE (builder.writeToStream (zip, nullptr));
+
+    auto bytes = zip.getMemoryBlock();
+    auto* data = static_cast<char*> (bytes.getData());
+    const auto at = std::search (data, data + bytes.getSize(), content.toRawUTF8(), content.toRawUTF8() + content.length());
+    ASSERT_NE (at, data + bytes.getSize());
+    at[content.length() / 2] ^= 1;
+    ASSERT_TRUE (payload.open (folder.write ("damaged.zip", bytes), true));
+
+    const auto vst3 = installed ("Library/Audio/Plug-Ins/VST3/Torvel.vst3");
+    const auto old = folder.write ("home/Library/Audio/Plug-Ins/VST3/Torvel.vst3/Contents/x86_64-linux/Torvel.so", "old copy");
+
+    InstallerComponent wizard (payload);
+    wizard.advance();
+    wizard.advance();
+    waitUntilFinished (wizard);
+
+    EXPECT_EQ (wizard.getLog(), cross + "VST3  ->  " + vst3.getFullPathName() + "\n");
+    EXPECT_TRUE (wizard.hasFailed());
+    EXPECT_EQ (old.loadFileAsString(), "old copy");
+    EXPECT_EQ (vst3.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // nothing hidden left
 }
 
 TEST_F (Wizard, ASecondStartDoesNothingAndTheDestructorWaitsForTheWorker)

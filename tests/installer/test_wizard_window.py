@@ -4,7 +4,7 @@ broken bundle ends in the failed state with the others installed, closing the
 window during an installation ends the program only once the worker is done,
 and every log line stays inside the text column under a long home folder.
 ReleaseWizard: the release installer as a user meets it, from its faceplate to
-the TORVEL it installed opening its window.
+the TORVEL it installed opening its window, started by its desktop entry.
 Usage: test_wizard_window.py INSTALLER X11_TOOL RELEASE SHOWS_PAGE SCREENSHOT_TOOL [unittest arguments]"""
 import os
 import shutil
@@ -16,6 +16,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 
+from install_checks import exec_argv
 from zip_fixtures import FILE, good_bundles, lie_about_size, product_entries, zip_bytes
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
@@ -244,8 +245,11 @@ class ReleaseWizard(WindowDriver):
         self.assertEqual(self.finish(), 0)
 
         app = self.installed(APPS, "TORVEL.app")
-        self.assertEqual(sorted(os.listdir(app)), ["TORVEL", "libtorvel-webview-events.so", "torvel-webview-helper"])
-        shown = subprocess.run([SHOWS_PAGE, os.path.join(app, "TORVEL"), SCREENSHOT_TOOL,
+        self.assertEqual(sorted(os.listdir(app)), ["TORVEL", "TORVEL.png", "libtorvel-webview-events.so", "torvel-webview-helper"])
+        # Started the way the desktop's menu starts it.
+        program = exec_argv(self.installed(".local/share/applications", "TORVEL.desktop"))
+        self.assertEqual(program, [os.path.join(app, "TORVEL")])
+        shown = subprocess.run([SHOWS_PAGE, *program, SCREENSHOT_TOOL,
                                 os.path.join(self.tmp, "installed-torvel.png")],
                                capture_output=True, text=True, timeout=scaled(240))
         self.assertEqual(shown.returncode, 0, shown.stdout + shown.stderr)
