@@ -63,10 +63,12 @@ function dialogGeometry ()
     const last = buttons[buttons.length - 1];
     const at = last.getBoundingClientRect();
     const hit = document.elementFromPoint (at.left + at.width / 2, at.top + at.height / 2);
+    const box = dialog.getBoundingClientRect();
+    const innerTop = box.top + dialog.clientTop;
 
     return {
-        box: edges (dialog.getBoundingClientRect()),
-        inner: { top: dialog.getBoundingClientRect().top + dialog.clientTop, bottom: dialog.getBoundingClientRect().top + dialog.clientTop + dialog.clientHeight },
+        box: edges (box),
+        inner: { top: innerTop, bottom: innerTop + dialog.clientHeight },
         scrollTop: dialog.scrollTop,
         scrollEnd: dialog.scrollHeight - dialog.clientHeight,
         last: Object.assign (edges (at), { text: last.textContent, reached: hit === last || last.contains (hit) }),
@@ -75,6 +77,8 @@ function dialogGeometry ()
     };
 }
 
+// The faceplate's hotspots are built once its art has decoded.
+const hotspotsBuilt = (page) => page.waitForFunction (() => document.querySelectorAll ("#hotspots .hot").length === 59, undefined, { timeout: 60000 });
 const settled = (page) => page.waitForFunction (() => document.getAnimations().length === 0, undefined, { timeout: 20000 });
 
 // Rolls the wheel over the dialog until it has scrolled to its end.
@@ -121,7 +125,7 @@ function problemsOf (what, seen, width, height, expectedWidth)
 async function dialogsFit (session)
 {
     const { page } = session;
-    await page.waitForFunction (() => document.querySelectorAll ("#hotspots .hot").length === 59, undefined, { timeout: 60000 });
+    await hotspotsBuilt (page);
     await page.evaluate ((factory) => window.Torvel.setFactory (factory), lists.factory);
     const problems = [];
 
@@ -159,7 +163,7 @@ function keyboardState ()
 async function framePresses (session)
 {
     const { page } = session;
-    await page.waitForFunction (() => document.querySelectorAll ("#hotspots .hot").length === 59, undefined, { timeout: 60000 });
+    await hotspotsBuilt (page);
     await page.evaluate (openDialog, "editParam");
     await settled (page);
     assert.deepEqual (await page.evaluate (keyboardState), { focused: true, value: "46", selection: [0, 2] });

@@ -8,6 +8,8 @@ const assert = require ("node:assert/strict");
 const { engines } = require ("../harness/engines.js");
 
 const replies = { torvelSetState: () => true, torvelGesture: () => true };
+// The faceplate's hotspots are built once its art has decoded.
+const hotspotsBuilt = (page) => page.waitForFunction (() => document.querySelectorAll ("#hotspots .hot").length === 59, undefined, { timeout: 60000 });
 const heat = (page) => page.evaluate (() => window.Torvel.getState().v.heat);
 
 async function middle (page, layer)
@@ -22,7 +24,7 @@ async function middle (page, layer)
 async function hotspots (session)
 {
     const { page } = session;
-    await page.waitForFunction (() => document.querySelectorAll ("#hotspots .hot").length === 59, undefined, { timeout: 60000 });
+    await hotspotsBuilt (page);
 
     // 80 px up from 46 is 96; far past the top is 100; 10 px back down is 93.8.
     const knob = await middle (page, "heat-cap");
@@ -96,7 +98,7 @@ function defaultChainTiles ()
 async function tileDrops (session)
 {
     const { page } = session;
-    await page.waitForFunction (() => document.querySelectorAll ("#hotspots .hot").length === 59, undefined, { timeout: 60000 });
+    await hotspotsBuilt (page);
     const problems = [];
 
     for (let from = 0; from < stages.length; ++from)
