@@ -7,11 +7,25 @@
 #include "Payload.h"
 #include "Product.h"
 #include "SnapshotMode.h"
+#include "X11Display.h"
 
 #include <cstdio>
 
 namespace vek::app
 {
+
+namespace
+{
+    /** Why the window cannot open, and what works without it. */
+    juce::String noDisplayMessage (const juce::String& reason)
+    {
+        return "error: no display (" + reason + "): the installer's window needs one.\n"
+               "The console modes need none:\n"
+               "  --verify-payload [--payload-file FILE]\n"
+               "  --install [--prefix FOLDER] [--standalone] [--payload-file FILE]\n"
+               "  --snapshot PREFIX [--payload-file FILE]\n";
+    }
+}
 
 InstallerApplication::InstallerApplication() = default;
 
@@ -69,6 +83,15 @@ void InstallerApplication::initialise (const juce::String&)
             finishConsoleMode (runSnapshot (options.snapshotPrefix, juce::File::getCurrentWorkingDirectory(), stderr));
         }
 
+        return;
+    }
+
+    // Checked before the framework connects to the display: a window made
+    // without one crashes.
+    if (const auto reason = torvel::x11::whyNoDisplay(); reason.isNotEmpty())
+    {
+        std::fputs (noDisplayMessage (reason).toRawUTF8(), stderr);
+        finishConsoleMode (exitcode::noDisplay);
         return;
     }
 
