@@ -37,6 +37,9 @@ APPS = "Applications"
 NEXT = (859, 558)
 ROW_CENTRE_X = 680
 
+# What the release installs in TORVEL.app, sorted.
+RELEASE_APP_FILES = ["TORVEL", "TORVEL.png", "libtorvel-webview-events.so", "torvel-webview-helper"]
+
 
 def row(index):
     return (ROW_CENTRE_X, 256 + 48 * index)
@@ -322,7 +325,7 @@ class ReleaseWizard(WindowDriver):
         self.assertEqual(self.finish(), 0)
 
         app = self.installed(APPS, "TORVEL.app")
-        self.assertEqual(sorted(os.listdir(app)), ["TORVEL", "TORVEL.png", "libtorvel-webview-events.so", "torvel-webview-helper"])
+        self.assertEqual(sorted(os.listdir(app)), RELEASE_APP_FILES)
         # Started the way the desktop's menu starts it.
         program = exec_argv(self.installed(".local/share/applications", "TORVEL.desktop"))
         self.assertEqual(program, [os.path.join(app, "TORVEL")])
@@ -351,7 +354,7 @@ class WizardKeyboard(WindowDriver):
         self.wait_for_exit(0)
 
         app = self.installed(APPS, "TORVEL.app")
-        self.assertEqual(sorted(os.listdir(app)), ["TORVEL", "libtorvel-webview-events.so", "torvel-webview-helper"])
+        self.assertEqual(sorted(os.listdir(app)), RELEASE_APP_FILES)
 
     def test_tab_moves_the_ring_and_return_and_space_press_the_focused_control(self):
         self.start_on_keyboard([INSTALLER, "--payload-file", self.payload_of(product_entries() + good_bundles())])
