@@ -4,13 +4,15 @@ product's payload appended and marked by the trailer the installer looks for.
 
 The payload is a zip archive holding "product.json" and the product's picture
 "faceplate.jpg" at its root and one standalone bundle folder under
-"Payload/Standalone/". Every stored detail is
+"Payload/Standalone/": NAME.app holds the program NAME, the files it needs
+beside it and, with --icon, the application's icon NAME.png, which the
+installer's desktop entry shows. Every stored detail is
 fixed (entry order, times, modes, compression), so the same inputs give the
 same bytes on any machine, whatever the files' own times, modes, the umask or
 the time zone.
 
 Usage: assemble_release.py --installer FILE --name NAME --code CODE
-           --version VERSION [--faceplate PICTURE] --bundle NAME.app
+           --version VERSION [--faceplate PICTURE] [--icon PNG] --bundle NAME.app
            --payload-out ZIP --out FILE BUNDLE_FILE...
 """
 import argparse
@@ -29,7 +31,8 @@ COMPRESS_LEVEL = 9
 FILE_MODE, PROGRAM_MODE, FOLDER_MODE = 0o644, 0o755, 0o755
 UNIX = 3
 # The picture formats the installer's framework decodes, by their first bytes.
-PICTURE_SIGNATURES = (b"\xff\xd8\xff", b"\x89PNG\r\n\x1a\n", b"GIF87a", b"GIF89a")
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+PICTURE_SIGNATURES = (b"\xff\xd8\xff", PNG_SIGNATURE, b"GIF87a", b"GIF89a")
 
 
 class ReleaseError(Exception):
@@ -71,10 +74,25 @@ def faceplate_picture(path):
     return picture
 
 
-def bundle_files(paths):
+def icon_file(path, bundle):
+    """The icon as the bundle holds it: (NAME.png, path), or None."""
+    if path is None:
+        return None
+    if not os.path.isfile(path) or os.path.islink(path):
+        raise ReleaseError(f"not a regular file: {path}")
+    with open(path, "rb") as f:
+        if not f.read(len(PNG_SIGNATURE)) == PNG_SIGNATURE:
+            raise ReleaseError(f"not a PNG picture: {path}")
+    return (bundle[:-len(".app")] + ".png", path)
+
+
+def bundle_files(paths, icon=None):
     """(name inside the bundle, path, mode), in name order. Only the execute bit
-    of a file's own mode is kept: a program is stored 0755, anything else 0644."""
+    of a file's own mode is kept: a program is stored 0755, anything else 0644;
+    the icon is stored 0644 under its name in the bundle."""
     files = {}
+    if icon is not None:
+        files[icon[0]] = (icon[1], FILE_MODE)
     for path in paths:
         if not os.path.isfile(path) or os.path.islink(path):
             raise ReleaseError(f"not a regular file: {path}")
@@ -126,6 +144,7 @@ def main(argv):
     parser.add_argument("--code", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--faceplate", help="the product's picture for the installer's window")
+    parser.add_argument("--icon", help="the application's icon, a PNG picture")
     parser.add_argument("--bundle", required=True, help="the standalone bundle folder's name, ending in .app")
     parser.add_argument("--payload-out", required=True, help="where to keep the payload zip")
     parser.add_argument("--out", required=True, help="the release installer to write")
@@ -139,7 +158,7 @@ def main(argv):
             carrier = f.read()
 
         archive = payload_zip(product_json(args.name, args.code, args.version), faceplate_picture(args.faceplate),
-                              args.bundle, bundle_files(args.files))
+                              args.bundle, bundle_files(args.files, icon_file(args.icon, args.bundle)))
         write_atomically(args.payload_out, archive, FILE_MODE)
         write_atomically(args.out, carrier + archive + struct.pack("<q", len(archive)) + MAGIC, PROGRAM_MODE)
     except (ReleaseError, OSError) as error:
