@@ -25,10 +25,11 @@ at document start in the top frame, the "__juce__" message handler, hardware
 acceleration "never", the background #101112. What differs is only what a test
 needs: the document comes from a file, navigation is decided here (the
 document itself and about:blank), and the window is a plain top-level window
-at the screen's top left, so real X input (xdotool) reaches it at page
+at the screen's top left, so real X input (XTest) reaches it at page
 coordinates.
 """
 
+import ctypes
 import json
 import os
 import subprocess
@@ -92,6 +93,50 @@ PAGE_WATCH = """(function () {
 })();""" % HARNESS_HANDLER
 
 
+# The page's input counters once they have reached wantedText (and the pointer stands at
+# pointerText, unless null), or after limitText ms: looked at every 5 ms inside the page.
+INPUT_ARRIVED = """const wanted = JSON.parse (wantedText), pointer = JSON.parse (pointerText), deadline = Date.now() + Number (limitText);
+return await new Promise ((resolve) => {
+    const look = () => {
+        const now = window.__torvelInput;
+        const arrived = Object.keys (wanted).every ((name) => now[name] >= wanted[name])
+                        && (pointer === null || (now.x === pointer[0] && now.y === pointer[1]));
+        if (arrived || Date.now() > deadline)
+            resolve (now);
+        else
+            setTimeout (look, 5);
+    };
+    look();
+});"""
+
+
+class Pointer:
+    """The X pointer moved and its buttons pressed through XTest from this process, as a
+    user's device would: starting xdotool for each step cost more than the step itself on
+    a busy machine, and a drag is many steps. Keys still go through xdotool."""
+
+    def __init__ (self):
+        self.x11 = ctypes.CDLL ("libX11.so.6")
+        self.xtest = ctypes.CDLL ("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+        self.xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay (None)
+        if not self.display:
+            raise RuntimeError ("no X display for the pointer")
+
+    # Each returns once the server has acted on the step (XSync): the pointer is there.
+    def move (self, x, y):
+        self.xtest.XTestFakeMotionEvent (self.display, -1, x, y, 0)
+        self.x11.XSync (self.display, 0)
+
+    def button (self, number, pressed):
+        self.xtest.XTestFakeButtonEvent (self.display, number, 1 if pressed else 0, 0)
+        self.x11.XSync (self.display, 0)
+
+
 class Driver:
     def __init__ (self):
         self.document = b""
@@ -100,6 +145,7 @@ class Driver:
         self.view = None
         self.content = None
         self.pending_resize = None
+        self.pointer = None
 
     # --- the view, as the helper builds it -----------------------------------
     def create_view (self, width, height):
@@ -220,31 +266,40 @@ class Driver:
         self.view.call_async_javascript_function (message["body"], -1, arguments, None, None, None, done)
 
     def op_input (self, message, reply):
-        # xdotool sends through XTest, as a user's devices would; coordinates are the window's.
+        # Through XTest, as a user's devices would (Pointer here, xdotool for keys); coordinates are the window's.
         # The reply waits until the page has seen every event sent (INPUT_COUNTERS), as the
         # view hands input to its web process in its own time.
         origin = self.window.get_window().get_origin()
         x0, y0 = origin[1], origin[2]
-        commands = []  # one xdotool run a step: "type" takes every argument after it as text
+        if self.pointer is None:
+            self.pointer = Pointer()
+        actions = []  # a key is one xdotool run ("type" takes every argument after it as text)
         expected = {"pointerdown": 0, "pointerup": 0, "keydown": 0, "keyup": 0, "wheel": 0}
         pointer = None
         for step in message["steps"]:
             kind, rest = step[0], step[1:]
             if kind == "mousemove":
-                commands.append (["mousemove", "--sync", str (round (x0 + rest[0])), str (round (y0 + rest[1]))])
+                at = (round (x0 + rest[0]), round (y0 + rest[1]))
+                actions.append (lambda at=at: self.pointer.move (*at))
                 pointer = [round (rest[0]), round (rest[1])]
             elif kind in ("mousedown", "mouseup", "click"):
-                commands.append ([kind, str (rest[0])])
+                number = int (rest[0])
+                if kind != "mouseup":
+                    actions.append (lambda number=number: self.pointer.button (number, True))
+                if kind != "mousedown":
+                    actions.append (lambda number=number: self.pointer.button (number, False))
                 if rest[0] in (4, 5, 6, 7):
                     expected["wheel"] += 1
                 else:
                     expected["pointerdown"] += kind != "mouseup"
                     expected["pointerup"] += kind != "mousedown"
             elif kind in ("keydown", "keyup", "key"):
-                commands.append ([kind, "--clearmodifiers", rest[0]] if kind == "key" else [kind, rest[0]])
+                command = [kind, "--clearmodifiers", rest[0]] if kind == "key" else [kind, rest[0]]
+                actions.append (lambda command=command: subprocess.run (["xdotool"] + command, check=True, capture_output=True))
                 expected["keyup" if kind != "keydown" else "keydown"] += 1
             elif kind == "type":
-                commands.append (["type", "--delay", "12", "--", rest[0]])
+                command = ["type", "--delay", "12", "--", rest[0]]
+                actions.append (lambda command=command: subprocess.run (["xdotool"] + command, check=True, capture_output=True))
                 expected["keyup"] += len (rest[0])
             else:
                 reply (None, "unknown input step: " + kind)
@@ -262,22 +317,26 @@ class Driver:
             self.view.call_async_javascript_function ("return window.__torvelInput;", -1, None, None, None, None, seen, then)
 
         def send_input (before):
-            for command in commands:
-                subprocess.run (["xdotool"] + command, check=True, capture_output=True)
+            for action in actions:
+                action()
             wanted = {name: before[name] + count for name, count in expected.items()}
-            wait_for (wanted, time.monotonic() + INPUT_LIMIT_SECONDS)
+            # The page waits for the events itself and answers once: asking it again and again
+            # across the process boundary cost a round trip each time.
+            arguments = GLib.Variant ("a{sv}", {"wantedText": GLib.Variant ("s", json.dumps (wanted)),
+                                                "pointerText": GLib.Variant ("s", json.dumps (pointer)),
+                                                "limitText": GLib.Variant ("s", str (INPUT_LIMIT_SECONDS * 1000))})
+            self.view.call_async_javascript_function (INPUT_ARRIVED, -1, arguments, None, None, None, seen,
+                                                      lambda now: check (wanted, now))
 
-        def wait_for (wanted, deadline):
-            def check (now):
-                arrived = all (now[name] >= count for name, count in wanted.items())
-                if arrived and (pointer is None or [now["x"], now["y"]] == pointer):
-                    reply ({})
-                elif time.monotonic() > deadline:
-                    reply (None, "the page did not receive the input within %d s: " % INPUT_LIMIT_SECONDS
-                                 + json.dumps ({"wanted": wanted, "pointer": pointer, "seen": now}))
-                else:
-                    GLib.timeout_add (20, lambda: wait_for (wanted, deadline) and False)
-            read_counters (check)
+        def check (wanted, now):
+            if arrived (wanted, now):
+                reply ({})
+            else:
+                reply (None, "the page did not receive the input within %d s: " % INPUT_LIMIT_SECONDS
+                             + json.dumps ({"wanted": wanted, "pointer": pointer, "seen": now}))
+
+        def arrived (wanted, now):
+            return all (now[name] >= count for name, count in wanted.items()) and (pointer is None or [now["x"], now["y"]] == pointer)
 
         read_counters (send_input)
 

@@ -9,7 +9,7 @@
 //   mouse.move (x, y), mouse.down(), mouse.up(), mouse.click (x, y), mouse.wheel (dx, dy)
 //
 // Selectors are CSS selectors only. Mouse and keys are real X input (XTest,
-// through xdotool), so the engine's own hit testing, focus and scrolling
+// the pointer from the driver itself, keys through xdotool), so the engine's own hit testing, focus and scrolling
 // decide what they reach. Unlike Playwright, click() never scrolls: a target
 // that lies outside the window is an error, because a user could not reach it
 // either.
