@@ -28,7 +28,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from time_scale import scaled  # noqa: E402
 
 RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = FACEPLATE = EXTENSION = None
-EXTENSION_NAME = "libtorvel-webview-events.so"
+# The web process extension lives in a folder of its own inside the bundle.
+EXTENSION_FOLDER = "torvel-webview-extension"
+EXTENSION_NAME = EXTENSION_FOLDER + "/libtorvel-webview-events.so"
 MAGIC = b"VEKPAYv1"
 BUNDLE = "Payload/Standalone/TORVEL.app/"
 APPS = "Applications"
@@ -40,13 +42,14 @@ def read(path):
 
 
 def assemble(out_folder, installer=None, program=None, helper=None, faceplate=None, extension=None, code="Trvl",
-             bundle="TORVEL.app", **run):
+             bundle="TORVEL.app", extension_folder=EXTENSION_FOLDER, **run):
     installer, program, helper, faceplate = installer or INSTALLER, program or PROGRAM, helper or HELPER, faceplate or FACEPLATE
     extension = extension or EXTENSION
     command = [sys.executable, ASSEMBLER, "--installer", installer, "--name", "Torvel", "--code", code,
                "--version", "1.2.0", "--faceplate", faceplate, "--bundle", bundle,
+               "--folder-file", extension_folder, extension,
                "--payload-out", os.path.join(out_folder, "payload.zip"),
-               "--out", os.path.join(out_folder, "Quillon Installer"), program, helper, extension]
+               "--out", os.path.join(out_folder, "Quillon Installer"), program, helper]
     return subprocess.run(command, capture_output=True, text=True, timeout=scaled(120), **run)
 
 
@@ -71,7 +74,8 @@ class ReleaseLayout(unittest.TestCase):
     def test_payload_holds_the_product_its_picture_and_one_standalone_bundle_with_execute_bits(self):
         with zipfile.ZipFile(PAYLOAD) as archive:
             self.assertEqual(archive.namelist(), ["product.json", "faceplate.jpg", "Payload/", "Payload/Standalone/", BUNDLE,
-                                                  BUNDLE + "TORVEL", BUNDLE + EXTENSION_NAME, BUNDLE + "torvel-webview-helper"])
+                                                  BUNDLE + "TORVEL", BUNDLE + EXTENSION_FOLDER + "/", BUNDLE + EXTENSION_NAME,
+                                                  BUNDLE + "torvel-webview-helper"])
             self.assertEqual(json.loads(archive.read("product.json")),
                              {"name": "Torvel", "code": "Trvl", "version": "1.2.0"})
             self.assertEqual(archive.read("faceplate.jpg"), read(FACEPLATE))
@@ -92,6 +96,7 @@ class ReleaseLayout(unittest.TestCase):
             BUNDLE: ("drwxr-xr-x", fixed_time),
             BUNDLE + "TORVEL": ("-rwxr-xr-x", fixed_time),
             BUNDLE + "torvel-webview-helper": ("-rwxr-xr-x", fixed_time),
+            BUNDLE + EXTENSION_FOLDER + "/": ("drwxr-xr-x", fixed_time),
             BUNDLE + EXTENSION_NAME: ("-rwxr-xr-x", fixed_time),
         })
 
@@ -126,6 +131,7 @@ class ReleaseLayout(unittest.TestCase):
                 ("missing bundle file", {"program": missing}, "not a regular file"),
                 ("picture that is no picture", {"faceplate": ASSEMBLER}, "not a JPEG, PNG or GIF picture"),
                 ("missing installer", {"installer": missing}, "no installer program"),
+                ("bundle folder that is a path", {"extension_folder": "../out"}, "not a folder name"),
             ]:
                 with self.subTest(name):
                     result = assemble(tmp, **change)
@@ -160,7 +166,8 @@ class ReleaseInstall(unittest.TestCase):
 
     def assert_one_working_copy(self, also=()):
         self.assertEqual(sorted(os.listdir(os.path.join(self.prefix, APPS))), sorted(["TORVEL.app", *also]))
-        self.assertEqual(sorted(os.listdir(self.app)), ["TORVEL", EXTENSION_NAME, "torvel-webview-helper"])
+        self.assertEqual(sorted(os.listdir(self.app)), ["TORVEL", EXTENSION_FOLDER, "torvel-webview-helper"])
+        self.assertEqual(os.listdir(os.path.join(self.app, EXTENSION_FOLDER)), [os.path.basename(EXTENSION_NAME)])
         for name, source in [("TORVEL", PROGRAM), ("torvel-webview-helper", HELPER), (EXTENSION_NAME, EXTENSION)]:
             installed = os.path.join(self.app, name)
             self.assertEqual(read(installed), read(source), name)

@@ -244,7 +244,8 @@ class ReleaseWizard(WindowDriver):
         self.assertEqual(self.finish(), 0)
 
         app = self.installed(APPS, "TORVEL.app")
-        self.assertEqual(sorted(os.listdir(app)), ["TORVEL", "libtorvel-webview-events.so", "torvel-webview-helper"])
+        self.assertEqual(sorted(os.listdir(app)), ["TORVEL", "torvel-webview-extension", "torvel-webview-helper"])
+        self.assertEqual(os.listdir(os.path.join(app, "torvel-webview-extension")), ["libtorvel-webview-events.so"])
         shown = subprocess.run([SHOWS_PAGE, os.path.join(app, "TORVEL"), SCREENSHOT_TOOL,
                                 os.path.join(self.tmp, "installed-torvel.png")],
                                capture_output=True, text=True, timeout=scaled(240))
