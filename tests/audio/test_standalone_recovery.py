@@ -30,7 +30,6 @@ the machine lost real time (xruns): then the machine kept the sound away.
 Usage: test_standalone_recovery.py CASE --program APP --settings-tool TOOL --probe PROBE
 """
 import argparse
-import ctypes
 import os
 import signal
 import subprocess
@@ -46,6 +45,8 @@ sys.path.insert(0, SUPPORT)
 from faceplate_leds import column_box, find_window, lit_from_bottom, output_leds, plate_to_screen  # noqa: E402
 from jack_session import SessionError, StandaloneOnJack, print_log_tails  # noqa: E402
 from time_scale import scaled  # noqa: E402
+from webview_processes import (HELPER, NETWORK, WEB, child_named, children, inherited,  # noqa: E402
+                               sockets_connected, unix_sockets, web_process)
 from x11_capture import Screen  # noqa: E402
 
 SKIPPED = 77
@@ -63,9 +64,12 @@ LOW_MOST, HIGH_LEAST, TONE_LEAST = 4, 12, 7
 # The heat knob's cap: many colours once the faceplate is drawn.
 HEAT_CAP = (162, 536, 110, 110)
 PAGE_GROUND = (16, 17, 18)
-HELPER, WEB, NETWORK = "torvel-webview-", "WebKitWebProces", "WebKitNetworkPr"
-SYS_KCMP, KCMP_FILE = 312, 0  # x86-64
-_libc = ctypes.CDLL(None, use_errno=True)
+# What the figures call the processes killed.
+CALLED = {HELPER: "helper", WEB: "web process"}
+
+
+# The file ./scripts/test shows after the run: standalone_recovery_<case>.figures.txt.
+FIGURES = None
 
 
 class Failure(Exception):
@@ -76,30 +80,11 @@ class Skipped(Exception):
     pass
 
 
-# -- processes and their descriptors ---------------------------------------------------------
-
-def children(pid):
-    """{child pid: its command name} of a process, the living ones (no zombies)."""
-    listed = subprocess.run(["pgrep", "-P", str(pid), "--runstates", "R,S,D,T"], capture_output=True,
-                            text=True).stdout.split()
-    found = {}
-    for child in map(int, listed):
-        try:
-            with open(f"/proc/{child}/comm") as comm:
-                found[child] = comm.read().strip()
-        except OSError:
-            pass
-    return found
-
-
-def web_process(program):
-    """The web process of the program's helper now, or None."""
-    helper = child_named(program, HELPER)
-    return child_named(helper, WEB) if helper else None
-
-
-def child_named(pid, name):
-    return next((child for child, comm in children(pid).items() if comm == name), None)
+def report(line):
+    """Prints a measured figure and keeps it where ./scripts/test shows it, passed or not."""
+    print(line, flush=True)
+    with open(FIGURES, "a", encoding="utf-8") as figures:
+        figures.write(line + "\n")
 
 
 def wait_for(description, find, seconds):
@@ -110,50 +95,6 @@ def wait_for(description, find, seconds):
             return found
         time.sleep(0.05)
     raise Failure(f"{description} within {scaled(seconds):g} s")
-
-
-def socket_inodes(pid):
-    inodes = set()
-    for fd in os.listdir(f"/proc/{pid}/fd"):
-        try:
-            target = os.readlink(f"/proc/{pid}/fd/{fd}")
-        except OSError:
-            continue
-        if target.startswith("socket:["):
-            inodes.add(int(target[8:-1]))
-    return inodes
-
-
-def unix_sockets():
-    """{socket inode: (its peer's inode, bytes waiting in it unread)} of every Unix socket."""
-    listed = subprocess.run(["ss", "-xaH"], capture_output=True, text=True, check=True).stdout
-    sockets = {}
-    for line in listed.splitlines():
-        fields = line.split()
-        try:
-            sockets[int(fields[-3])] = (int(fields[-1]), int(fields[2]))
-        except (IndexError, ValueError):
-            pass
-    return sockets
-
-
-def sockets_connected(pid, other):
-    """The sockets of pid whose other end the process other holds."""
-    theirs, sockets = socket_inodes(other), unix_sockets()
-    return [inode for inode in socket_inodes(pid) if inode in sockets and sockets[inode][0] in theirs]
-
-
-def inherited(parent, child):
-    """The descriptors from 3 up that child holds under the same number as parent, open on
-    the very same file (kcmp): what it inherited from parent and both still hold."""
-    shared = []
-    for fd in sorted(set(map(int, os.listdir(f"/proc/{child}/fd"))) & set(map(int, os.listdir(f"/proc/{parent}/fd")))):
-        if fd > 2 and _libc.syscall(SYS_KCMP, parent, child, KCMP_FILE, fd, fd) == 0:
-            try:
-                shared.append(f"{fd} ({os.readlink(f'/proc/{child}/fd/{fd}')})")
-            except OSError:
-                pass
-    return shared
 
 
 def check_descriptors(program):
@@ -248,7 +189,6 @@ def recovers(session, options, folder, screen, window):
     probe = play_tone(session, options, 300)
     try:
         wait_for("the tone never lit the output LEDs", lambda: lit_from_bottom(leds(screen, window)) >= TONE_LEAST, 60)
-        figures = []
         for victim in (WEB, HELPER):
             # Turned down while the page works: the column falls.
             if drag_until(screen, window, -FULL_DRAG_PX, lambda lit: lit <= LOW_MOST, scaled(30)) is None:
@@ -259,20 +199,22 @@ def recovers(session, options, folder, screen, window):
 
             os.kill(pid, signal.SIGKILL)
             crashed = time.monotonic()
-            recovered = drag_until(screen, window, FULL_DRAG_PX, lambda lit: lit >= HIGH_LEAST,
-                                   scaled(RECOVERY_SECONDS))
+            # Watched well past the limit, so that a slow recovery says how slow.
+            recovered = drag_until(screen, window, FULL_DRAG_PX, lambda lit: lit >= HIGH_LEAST, scaled(30))
             if recovered is None:
                 if xruns_happened(folder):
                     raise Skipped("the LEDs stayed down while the machine lost real time (xruns)")
-                raise Failure(f"{RECOVERY_SECONDS:g} s after the {victim} was killed, a drag on the INPUT "
-                              "knob still had not moved the output LEDs")
-            figures.append(f"{victim.strip('-')} killed: knob drag and LEDs back after {recovered - crashed:.2f} s")
+                raise Failure(f"30 s after the {CALLED[victim]} was killed, a drag on the INPUT knob still had "
+                              "not moved the output LEDs")
+            report(f"{CALLED[victim]} killed: a knob drag moved the LEDs {recovered - crashed:.2f} s later")
+            if recovered - crashed > scaled(RECOVERY_SECONDS):
+                raise Failure(f"the page came back {recovered - crashed:.2f} s after the {CALLED[victim]} was "
+                              f"killed, not within {scaled(RECOVERY_SECONDS):g} s")
 
             if victim == HELPER and os.path.exists(f"/proc/{pid}"):
                 raise Failure(f"the killed helper {pid} was not reaped")
             if check_descriptors(program) == before:
                 raise Failure("the new web process reads the old event socket")
-        print("\n".join(figures))
     finally:
         stop_tone(probe)
 
@@ -287,7 +229,7 @@ def stops(session, options, folder, screen, window):
         pid = child_named(program, HELPER) if victim == HELPER else web
         os.kill(pid, signal.SIGKILL)
         wait_for(f"the killed {victim} stayed", lambda: not os.path.exists(f"/proc/{pid}/fd/0"), 10)
-        print(f"crash {crash}: {victim.strip('-')} killed at {time.monotonic() - started:.2f} s")
+        print(f"crash {crash}: {CALLED[victim]} killed at {time.monotonic() - started:.2f} s", flush=True)
     if time.monotonic() - started > 60:
         raise Failure("the four crashes took longer than a minute")
 
@@ -321,8 +263,8 @@ def stops(session, options, folder, screen, window):
     span = last[0] - first[0]
     message_thread = 100 * (last[1] - first[1]) / span
     program_cpu = 100 * (last[2] - first[2]) / span
-    print(f"notice shown {shown - started:.2f} s after the first crash; over {span:.1f} s with it: "
-          f"message thread {message_thread:.2f} % of a core, the whole program (audio included) {program_cpu:.2f} %")
+    report(f"notice shown {shown - started:.2f} s after the first of four crashes; over {span:.1f} s with it: "
+           f"message thread {message_thread:.2f} % of a core, the whole program (audio included) {program_cpu:.2f} %")
     if message_thread > 2.0:
         raise Failure(f"the message thread spins behind the notice: {message_thread:.2f} % of a core")
     if not notice_shown():
@@ -368,9 +310,9 @@ def stalled(session, options, folder, screen, window):
             if stopped < stamp <= resumed + 2:
                 stalls.append(lateness)
     longest = max(stalls, default=float("nan"))
-    print(f"web process stopped {resumed - stopped:.1f} s with the tone starting: longest message thread stall "
-          f"{longest:.1f} ms over {len(stalls)} s; at most {most_unread} bytes unread in the event socket; "
-          + (f"LEDs showed the tone {shown_at - resumed:.2f} s after SIGCONT" if shown_at else "LEDs never lit"))
+    report(f"web process stopped {resumed - stopped:.1f} s with the tone starting: longest message thread stall "
+           f"{longest:.1f} ms over {len(stalls)} s; at most {most_unread} bytes unread in the event socket; "
+           + (f"LEDs showed the tone {shown_at - resumed:.2f} s after SIGCONT" if shown_at else "LEDs never lit"))
     if len(stalls) < STOPPED_SECONDS - 2:
         raise Failure(f"the program logged its timer's lateness for only {len(stalls)} s of the stop")
     if not longest < LONGEST_STALL_MS:
@@ -398,6 +340,10 @@ def main():
         os.execv(runner, [runner, "--screen", "2560x1600x24", sys.executable, os.path.abspath(__file__),
                           "--on-display", *sys.argv[1:]])
 
+    global FIGURES
+    FIGURES = os.path.abspath(f"standalone_recovery_{options.case}.figures.txt")
+    if os.path.exists(FIGURES):
+        os.remove(FIGURES)
     with tempfile.TemporaryDirectory(prefix=f"torvel-recovery-{options.case}-") as folder:
         environment = {"TORVEL_STALL_LOG": os.path.join(folder, "stall.log")}
         try:
