@@ -54,9 +54,6 @@ public:
         socket, rather than as scripts through the helper. */
     bool eventsGoStraightToPage() const noexcept { return events.isStraight(); }
 
-    /** True once the page has stopped for good and the notice shows. */
-    bool hasStopped() const noexcept { return notice != nullptr; }
-
     /** The address the resource provider serves under. */
     static juce::String getResourceProviderRoot();
 

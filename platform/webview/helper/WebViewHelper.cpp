@@ -9,7 +9,6 @@
 // (PageEventsExtension.cpp), which reads the plug-in's events there. The
 // channel stays its own: WebKit's processes, started from here, never inherit it.
 
-#include "DescriptorsKept.h"
 #include "FrameCodec.h"
 #include "FrameSocket.h"
 #include "HelperLaunch.h"
@@ -287,11 +286,6 @@ void loadPageEventsExtension (WebKitWebContext* context)
     g_free (self);
 }
 
-void onWebProcessAboutToStart (WebKitWebContext*, gpointer)
-{
-    torvel::web::markEveryDescriptorCloseOnExec();
-}
-
 //==============================================================================
 void handleFrame (const Frame& frame)
 {
@@ -310,8 +304,6 @@ void handleFrame (const Frame& frame)
         }
 
         case FrameKind::navigate:
-            // A load may start WebKit's processes.
-            torvel::web::markEveryDescriptorCloseOnExec();
             webkit_web_view_load_uri (helper.view, frame.body.c_str());
             break;
 
@@ -371,7 +363,6 @@ void createView()
 {
     auto* context = webkit_web_context_new_ephemeral();
     loadPageEventsExtension (context);
-    g_signal_connect (context, "initialize-web-extensions", G_CALLBACK (onWebProcessAboutToStart), nullptr);
     webkit_web_context_register_uri_scheme (context, schemeName, onResourceRequested, nullptr, nullptr);
     webkit_security_manager_register_uri_scheme_as_secure (webkit_web_context_get_security_manager (context), schemeName);
 
@@ -420,7 +411,7 @@ int main (int argc, char** argv)
     }
 
     // Never inherited by WebKit's processes: one of them holding a copy could
-    // speak for the helper (DescriptorsKept.h: so are the rest).
+    // speak for the helper (what the helper opens is not either: OpenCloseOnExec.cpp).
     if (::fcntl (helper.channel, F_SETFD, FD_CLOEXEC) != 0)
     {
         std::fprintf (stderr, "web view helper: the channel cannot be kept to itself\n");
@@ -435,8 +426,6 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    // Creating the view may start WebKit's first processes.
-    torvel::web::markEveryDescriptorCloseOnExec();
     createView();
     g_unix_fd_add (helper.channel, static_cast<GIOCondition> (G_IO_IN | G_IO_HUP | G_IO_ERR), onChannelReadable, nullptr);
 
