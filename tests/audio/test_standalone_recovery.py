@@ -138,8 +138,8 @@ def drag_input(window, rise):
     in one run of xdotool."""
     x, y = plate_to_screen(window, *INPUT_KNOB)
     steps = []
-    for step in range(1, 9):
-        steps += ["mousemove", x, y - rise * step // 8, "sleep", 0.03]
+    for step in range(1, 7):
+        steps += ["mousemove", x, y - rise * step // 6, "sleep", 0.02]
     subprocess.run(["xdotool", *map(str, ["mousemove", x, y, "mousedown", 1, *steps, "mouseup", 1,
                                           "mousemove", window[0] + 5, window[1] + window[3] - 5])], check=True)
 
@@ -151,7 +151,7 @@ def drag_until(screen, window, rise, done, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         drag_input(window, rise)
-        watch_until = min(deadline, time.monotonic() + 0.4)
+        watch_until = min(deadline, time.monotonic() + 0.3)
         while time.monotonic() < watch_until:
             if done(lit_from_bottom(leds(screen, window))):
                 return time.monotonic()

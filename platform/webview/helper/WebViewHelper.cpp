@@ -9,6 +9,7 @@
 // (PageEventsExtension.cpp), which reads the plug-in's events there. The
 // channel stays its own: WebKit's processes, started from here, never inherit it.
 
+#include "CloseOnExec.h"
 #include "FrameCodec.h"
 #include "FrameSocket.h"
 #include "HelperLaunch.h"
@@ -304,6 +305,8 @@ void handleFrame (const Frame& frame)
         }
 
         case FrameKind::navigate:
+            // A load may start WebKit's processes.
+            torvel::web::markEveryDescriptorCloseOnExec();
             webkit_web_view_load_uri (helper.view, frame.body.c_str());
             break;
 
@@ -411,7 +414,7 @@ int main (int argc, char** argv)
     }
 
     // Never inherited by WebKit's processes: one of them holding a copy could
-    // speak for the helper (what the helper opens is not either: OpenCloseOnExec.cpp).
+    // speak for the helper (nor is anything else of the helper's: CloseOnExec.h).
     if (::fcntl (helper.channel, F_SETFD, FD_CLOEXEC) != 0)
     {
         std::fprintf (stderr, "web view helper: the channel cannot be kept to itself\n");

@@ -1,13 +1,8 @@
-// Every file opened in the helper is opened close-on-exec. WebKit starts its
-// web and network processes from the helper with every descriptor not marked
-// so, and libraries in the helper open some without (JavaScriptCore opens the
-// random device on the very way to starting a web process, where nothing of the
-// helper's could mark it in between). These definitions of open() and openat()
-// stand in for the C library's in the whole helper process, every library's
-// calls included, and add O_CLOEXEC. WebKit hands its processes what they need
-// itself (their connections), as the helper does the one event socket.
+#include "CloseOnExec.h"
 
 #include <cstdarg>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -61,3 +56,31 @@ int openat64 (int folder, const char* path, int flags, ...)
     return fd;
 }
 }
+
+namespace torvel::web
+{
+
+void markEveryDescriptorCloseOnExec()
+{
+    DIR* folder = ::opendir ("/proc/self/fd");
+
+    if (folder == nullptr)
+        return;
+
+    while (const dirent* entry = ::readdir (folder))
+    {
+        const int fd = std::atoi (entry->d_name);
+
+        if (fd > 2 && fd != ::dirfd (folder))
+        {
+            const int flags = ::fcntl (fd, F_GETFD);
+
+            if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
+                ::fcntl (fd, F_SETFD, flags | FD_CLOEXEC);
+        }
+    }
+
+    ::closedir (folder);
+}
+
+} // namespace torvel::web
