@@ -30,6 +30,7 @@ sys.path.insert(0, SUPPORT)
 
 from faceplate_leds import LED_YS, find_window, output_leds  # noqa: E402
 from jack_session import SessionError, StandaloneOnJack, print_log_tails  # noqa: E402
+from on_display import rerun_on_display  # noqa: E402
 from time_scale import scaled  # noqa: E402
 
 SKIPPED = 77
@@ -175,10 +176,7 @@ def main():
     parser.add_argument("--on-display", action="store_true")
     options = parser.parse_args()
 
-    if not options.on_display:
-        runner = os.path.join(SUPPORT, "under_xvfb.sh")
-        os.execv(runner, [runner, "--screen", "2560x1600x24", sys.executable, os.path.abspath(__file__),
-                          "--on-display", *sys.argv[1:]])
+    rerun_on_display(__file__, options)
 
     with tempfile.TemporaryDirectory(prefix="torvel-leds-") as folder:
         try:

@@ -44,6 +44,7 @@ sys.path.insert(0, SUPPORT)
 
 from faceplate_leds import column_box, find_window, lit_from_bottom, output_leds, plate_to_screen  # noqa: E402
 from jack_session import SessionError, StandaloneOnJack, print_log_tails  # noqa: E402
+from on_display import rerun_on_display  # noqa: E402
 from time_scale import scaled  # noqa: E402
 from webview_processes import (HELPER, NETWORK, WEB, child_named, children, inherited,  # noqa: E402
                                sockets_connected, unix_sockets, web_process)
@@ -335,10 +336,7 @@ def main():
     parser.add_argument("--on-display", action="store_true")
     options = parser.parse_args()
 
-    if not options.on_display:
-        runner = os.path.join(SUPPORT, "under_xvfb.sh")
-        os.execv(runner, [runner, "--screen", "2560x1600x24", sys.executable, os.path.abspath(__file__),
-                          "--on-display", *sys.argv[1:]])
+    rerun_on_display(__file__, options)
 
     global FIGURES
     FIGURES = os.path.abspath(f"standalone_recovery_{options.case}.figures.txt")
