@@ -220,9 +220,43 @@ def recovers(session, options, folder, screen, window):
         stop_tone(probe)
 
 
+def cpu_use(program, seconds):
+    """Over seconds, in % of a core: (the program's message thread, its main thread; the whole
+    program, audio included; every process it started)."""
+    ticks = os.sysconf("SC_CLK_TCK")
+
+    def cpu_seconds(path):
+        try:
+            with open(path) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            return 0.0  # a process that ended meanwhile
+        return (int(fields[11]) + int(fields[12])) / ticks
+
+    def sample():
+        started = list(children(program)) + [grand for pid in children(program) for grand in children(pid)]
+        return {"message thread": cpu_seconds(f"/proc/{program}/task/{program}/stat"),
+                "program": cpu_seconds(f"/proc/{program}/stat")}, {pid: cpu_seconds(f"/proc/{pid}/stat") for pid in started}
+
+    begun, (first, first_started) = time.monotonic(), sample()
+    time.sleep(seconds)
+    last, last_started = sample()
+    span = time.monotonic() - begun
+    use = {name: 100 * (last[name] - first[name]) / span for name in first}
+    use["started processes"] = 100 * sum(last_started[pid] - first_started.get(pid, 0.0) for pid in last_started) / span
+    return use
+
+
+def describe(use):
+    return ", ".join(f"{name} {value:.2f} %" for name, value in use.items())
+
+
 def stops(session, options, folder, screen, window):
     program = session.program_pid
     page_ready(screen, window, program)
+    time.sleep(2)
+    alive = cpu_use(program, 10)
+
     started = time.monotonic()
     for crash, victim in enumerate((WEB, HELPER, WEB, HELPER), start=1):
         # Each one kills a process started after the crash before.
@@ -249,25 +283,12 @@ def stops(session, options, folder, screen, window):
     if children(program):
         raise Failure(f"processes still run after the notice: {children(program)}")
 
-    # Nothing spins: the message thread (the program's main thread) and the program as a whole.
-    ticks = os.sysconf("SC_CLK_TCK")
-
-    def cpu_seconds(path):
-        with open(path) as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / ticks
-
-    main_thread, whole = f"/proc/{program}/task/{program}/stat", f"/proc/{program}/stat"
-    first = (time.monotonic(), cpu_seconds(main_thread), cpu_seconds(whole))
-    time.sleep(10)
-    last = (time.monotonic(), cpu_seconds(main_thread), cpu_seconds(whole))
-    span = last[0] - first[0]
-    message_thread = 100 * (last[1] - first[1]) / span
-    program_cpu = 100 * (last[2] - first[2]) / span
-    report(f"notice shown {shown - started:.2f} s after the first of four crashes; over {span:.1f} s with it: "
-           f"message thread {message_thread:.2f} % of a core, the whole program (audio included) {program_cpu:.2f} %")
-    if message_thread > 2.0:
-        raise Failure(f"the message thread spins behind the notice: {message_thread:.2f} % of a core")
+    # Nothing spins: no restart, no timer sending events into nothing.
+    stopped = cpu_use(program, 10)
+    report(f"notice shown {shown - started:.2f} s after the first of four crashes; in % of a core over 10 s, "
+           f"with the page: {describe(alive)}; with the notice: {describe(stopped)}")
+    if stopped["message thread"] > 2.0:
+        raise Failure(f"the message thread spins behind the notice: {stopped['message thread']:.2f} % of a core")
     if not notice_shown():
         raise Failure("the notice went away")
 
