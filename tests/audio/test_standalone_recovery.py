@@ -60,8 +60,9 @@ MOST_UNREAD_BYTES = 2048
 # The INPUT knob's pivot on the plate, and a drag far past either end of its range.
 INPUT_KNOB = (879 + 25, 68 + 24)
 FULL_DRAG_PX = 240
-# With the probe's tone: the knob turned down lights few LEDs, turned up nearly all.
-LOW_MOST, HIGH_LEAST, TONE_LEAST = 4, 12, 7
+# With the probe's tone the output column lights 10 LEDs at the knob's default (-2 dB), 4 or 5
+# turned down to -24 dB, 14 at +12 dB and 17 at +24 dB.
+LOW_MOST, HIGH_LEAST, TONE_LEAST = 6, 14, 7
 # The heat knob's cap: many colours once the faceplate is drawn.
 HEAT_CAP = (162, 536, 110, 110)
 PAGE_GROUND = (16, 17, 18)
