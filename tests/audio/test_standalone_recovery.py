@@ -11,9 +11,10 @@ A private JACK server with its dummy driver and the program on it
             helper that died is reaped. Before the crashes and after each one,
             every WebKit process's descriptors are read (/proc/PID/fd): the web
             process holds exactly one socket connected to the program (a new
-            event socket each time), the network process none, and neither
-            inherited any descriptor of the helper's (nor the helper any of the
-            program's) beyond the three standard ones.
+            event socket each time, and the program's events arrive on it), the
+            network process none, and neither inherited any descriptor of the
+            helper's (nor the helper any of the program's) beyond the three
+            standard ones.
   stops     four crashes within a minute (web process, helper, web process,
             helper): the window shows the dark notice instead of the faceplate,
             no helper runs any more, and the program's message thread stays idle.
@@ -122,6 +123,17 @@ def check_descriptors(program):
 
 # -- the window ---------------------------------------------------------------------------------
 
+def events_arrive_on(web, event_socket):
+    """The program's events come to the web process on that socket: held still for a moment,
+    the process finds one waiting there."""
+    os.kill(web, signal.SIGSTOP)
+    try:
+        wait_for("no event came on the web process's event socket",
+                 lambda: unix_sockets().get(event_socket, (0, 0))[1] > 0, 5)
+    finally:
+        os.kill(web, signal.SIGCONT)
+
+
 def leds(screen, window):
     box = column_box(window)
     return output_leds(screen.capture(*box).at, window)
@@ -215,8 +227,10 @@ def recovers(session, options, folder, screen, window):
 
             if victim == HELPER and os.path.exists(f"/proc/{pid}"):
                 raise Failure(f"the killed helper {pid} was not reaped")
-            if check_descriptors(program) == before:
+            event_socket = check_descriptors(program)
+            if event_socket == before:
                 raise Failure("the new web process reads the old event socket")
+            events_arrive_on(web_process(program), event_socket)
     finally:
         stop_tone(probe)
 
