@@ -1,8 +1,8 @@
 """The standalone program's window keeps working whatever its web processes do.
 
 A private JACK server with its dummy driver and the program on it
-(tests/support/jack_session.py), under a virtual display, with our probe
-(torvel_jack_probe) playing its tone into the program. Cases:
+(tests/support/jack_session.py), under a virtual display; in two cases our
+probe (torvel_jack_probe) plays its tone into the program. Cases:
 
   recovers  WebKit's web process, then the web view helper, is killed (kill -9):
             each time, within 5 s a drag on the INPUT knob reaches the processor
@@ -17,7 +17,8 @@ A private JACK server with its dummy driver and the program on it
             standard ones.
   stops     four crashes within a minute (web process, helper, web process,
             helper): the window shows the dark notice instead of the faceplate,
-            no helper runs any more, and the program's message thread stays idle.
+            no helper runs any more, and the program's message thread stays idle
+            (its CPU with the page and with the notice are both reported).
   stalled   the web process is stopped (SIGSTOP) for 20 s while the tone starts:
             the message thread's longest stall, as the program logs it on request
             (TORVEL_STALL_LOG: a 10 ms timer's lateness), stays under 50 ms; at
