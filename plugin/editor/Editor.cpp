@@ -34,7 +34,7 @@ Editor::Editor (Processor& processorToShow)
       bridge (processor, *this, UserPresetStore (UserPresetStore::getUserPresetsFile()),
               [this] (const juce::Identifier& eventId, const juce::var& payload)
               { browser.emitEventIfBrowserIsVisible (eventId, payload); }),
-      browser (options(), launcher)
+      browser (options(), launcher, [this] { bridge.pageEnded(); })
 {
     // Read before the size limits below resize the still empty editor: that
     // resize runs resized(), which overwrites the stored width.
@@ -67,7 +67,8 @@ web::BrowserOptions Editor::options()
                       .withKeepPageLoadedWhenBrowserIsHidden()
                       .withResourceProvider (serveResource)
                       .withInitialisationData ("torvelPresets", UserPresetStore (UserPresetStore::getUserPresetsFile()).startupText())
-                      .withInitialisationData ("torvelVersion", PageBridge::versionText);
+                      .withInitialisationData ("torvelVersion", PageBridge::versionText)
+                      .withNewestOnlyEvent ("torvelMeters");
 
     for (auto& [name, function] : bridge.nativeFunctions())
         result = result.withNativeFunction (name, std::move (function));
@@ -97,9 +98,16 @@ void Editor::timerCallback()
 }
 
 //==============================================================================
-Editor::Browser::Browser (const web::BrowserOptions& options, web::LinkLauncher& linkLauncher)
-    : web::BrowserComponent (options), launcher (linkLauncher)
+Editor::Browser::Browser (const web::BrowserOptions& options, web::LinkLauncher& linkLauncher,
+                          std::function<void()> pageEndedHandler)
+    : web::BrowserComponent (options), launcher (linkLauncher), onPageEnded (std::move (pageEndedHandler))
 {
+}
+
+void Editor::Browser::pageEnded()
+{
+    if (onPageEnded != nullptr)
+        onPageEnded();
 }
 
 bool Editor::Browser::pageAboutToLoad (const juce::String& url)

@@ -32,7 +32,9 @@ from install_checks import exec_argv, icon, read, tree, validation_problems  # n
 from zip_fixtures import damage_entry, with_trailer  # noqa: E402
 
 RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = FACEPLATE = EXTENSION = ICON = None
-EXTENSION_NAME = "libtorvel-webview-events.so"
+# The web process extension lives in a folder of its own inside the bundle.
+EXTENSION_FOLDER = "torvel-webview-extension"
+EXTENSION_NAME = EXTENSION_FOLDER + "/libtorvel-webview-events.so"
 MAGIC = b"VEKPAYv1"
 BUNDLE = "Payload/Standalone/TORVEL.app/"
 APPS = "Applications"
@@ -40,13 +42,14 @@ ENTRY = ".local/share/applications/TORVEL.desktop"
 
 
 def assemble(out_folder, installer=None, program=None, helper=None, faceplate=None, extension=None, icon=None,
-             code="Trvl", bundle="TORVEL.app", **run):
+             code="Trvl", bundle="TORVEL.app", extension_folder=EXTENSION_FOLDER, **run):
     installer, program, helper, faceplate = installer or INSTALLER, program or PROGRAM, helper or HELPER, faceplate or FACEPLATE
     extension, icon = extension or EXTENSION, icon or ICON
     command = [sys.executable, ASSEMBLER, "--installer", installer, "--name", "Torvel", "--code", code,
                "--version", "1.2.0", "--faceplate", faceplate, "--icon", icon, "--bundle", bundle,
+               "--folder-file", extension_folder, extension,
                "--payload-out", os.path.join(out_folder, "payload.zip"),
-               "--out", os.path.join(out_folder, "Quillon Installer"), program, helper, extension]
+               "--out", os.path.join(out_folder, "Quillon Installer"), program, helper]
     return subprocess.run(command, capture_output=True, text=True, timeout=scaled(120), **run)
 
 
@@ -59,7 +62,8 @@ class ReleaseLayout(unittest.TestCase):
     def test_payload_holds_the_product_its_picture_and_one_standalone_bundle_with_execute_bits(self):
         with zipfile.ZipFile(PAYLOAD) as archive:
             self.assertEqual(archive.namelist(), ["product.json", "faceplate.jpg", "Payload/", "Payload/Standalone/", BUNDLE,
-                                                  BUNDLE + "TORVEL", BUNDLE + "TORVEL.png", BUNDLE + EXTENSION_NAME,
+                                                  BUNDLE + "TORVEL", BUNDLE + "TORVEL.png", BUNDLE + EXTENSION_FOLDER + "/",
+                                                  BUNDLE + EXTENSION_NAME,
                                                   BUNDLE + "torvel-webview-helper"])
             self.assertEqual(json.loads(archive.read("product.json")),
                              {"name": "Torvel", "code": "Trvl", "version": "1.2.0"})
@@ -83,6 +87,7 @@ class ReleaseLayout(unittest.TestCase):
             BUNDLE + "TORVEL": ("-rwxr-xr-x", fixed_time),
             BUNDLE + "TORVEL.png": ("-rw-r--r--", fixed_time),
             BUNDLE + "torvel-webview-helper": ("-rwxr-xr-x", fixed_time),
+            BUNDLE + EXTENSION_FOLDER + "/": ("drwxr-xr-x", fixed_time),
             BUNDLE + EXTENSION_NAME: ("-rwxr-xr-x", fixed_time),
         })
 
@@ -119,6 +124,7 @@ class ReleaseLayout(unittest.TestCase):
                 ("picture that is no picture", {"faceplate": ASSEMBLER}, "not a JPEG, PNG or GIF picture"),
                 ("icon that is no PNG", {"icon": FACEPLATE}, "not a PNG picture"),
                 ("missing installer", {"installer": missing}, "no installer program"),
+                ("bundle folder that is a path", {"extension_folder": "../out"}, "not a folder name"),
             ]:
                 with self.subTest(name):
                     result = assemble(tmp, **change)
@@ -154,7 +160,8 @@ class ReleaseInstall(unittest.TestCase):
 
     def assert_one_working_copy(self, also=()):
         self.assertEqual(sorted(os.listdir(os.path.join(self.prefix, APPS))), sorted(["TORVEL.app", *also]))
-        self.assertEqual(sorted(os.listdir(self.app)), ["TORVEL", "TORVEL.png", EXTENSION_NAME, "torvel-webview-helper"])
+        self.assertEqual(sorted(os.listdir(self.app)), ["TORVEL", "TORVEL.png", EXTENSION_FOLDER, "torvel-webview-helper"])
+        self.assertEqual(os.listdir(os.path.join(self.app, EXTENSION_FOLDER)), [os.path.basename(EXTENSION_NAME)])
         self.assertEqual(read(os.path.join(self.app, "TORVEL.png")), read(ICON))
         for name, source in [("TORVEL", PROGRAM), ("torvel-webview-helper", HELPER), (EXTENSION_NAME, EXTENSION)]:
             installed = os.path.join(self.app, name)

@@ -38,7 +38,7 @@ NEXT = (859, 558)
 ROW_CENTRE_X = 680
 
 # What the release installs in TORVEL.app, sorted.
-RELEASE_APP_FILES = ["TORVEL", "TORVEL.png", "libtorvel-webview-events.so", "torvel-webview-helper"]
+RELEASE_APP_FILES = ["TORVEL", "TORVEL.png", "torvel-webview-extension", "torvel-webview-helper"]
 
 
 def row(index):
@@ -326,6 +326,7 @@ class ReleaseWizard(WindowDriver):
 
         app = self.installed(APPS, "TORVEL.app")
         self.assertEqual(sorted(os.listdir(app)), RELEASE_APP_FILES)
+        self.assertEqual(os.listdir(os.path.join(app, "torvel-webview-extension")), ["libtorvel-webview-events.so"])
         # Started the way the desktop's menu starts it.
         program = exec_argv(self.installed(".local/share/applications", "TORVEL.desktop"))
         self.assertEqual(program, [os.path.join(app, "TORVEL")])
