@@ -12,10 +12,9 @@
 //   node standalone_keyboard_in_page.js APP SCREENSHOT_TOOL OUTPUT_FOLDER   (on an X display)
 const assert = require ("node:assert/strict");
 const path = require ("path");
-const { execFileSync } = require ("child_process");
 // Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const { until } = require ("../page/harness/until.js");
-const { xdotool, visibleWindow, onScreen, centreOf, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
+const { xdotool, visibleWindow, onScreen, centreOf, near, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 
@@ -31,32 +30,9 @@ const prism = { x: 56, y: 11, width: 97, height: 89 };
 const meterGlass = { x: 1097, y: 200, width: 447, height: 355 };
 const lettering = { x: 162, y: 15, width: 437, height: 31 };
 
-const near = (a, b, slack) => a && b && ["x", "y", "width", "height"].every ((k) => Math.abs (a[k] - b[k]) <= slack);
 
-// What the screen shows in a box, as the screenshot tool counts it (writing no file, for speed):
-// { colours, hash } of its sampled pixels, and the pixels of exactly one colour with their span.
-function probe (box, colour = "000000", file = "-")
-{
-    let printed = "";
-
-    try
-    {
-        printed = execFileSync (screenshotTool, [file, colour, box.x, box.y, box.width, box.height].map (String), { cwd: outputDir, encoding: "utf8" });
-    }
-    catch (error)
-    {
-        printed = String (error.stdout || "");
-    }
-
-    const sampled = /(\d+) colours, region hash (\w+)/.exec (printed);
-    const exact = /(\d+) pixels are exactly #\w+, spanning (-?\d+) (-?\d+) (\d+) (\d+)/.exec (printed);
-
-    if (! sampled || ! exact)
-        return null;
-
-    const [x, y, width, height] = exact.slice (2).map (Number);
-    return { colours: Number (sampled[1]), hash: sampled[2], count: Number (exact[1]), span: Number (exact[1]) > 0 ? { x, y, width, height } : null };
-}
+const shots = screenshots (screenshotTool, outputDir);
+const probe = shots.probe;
 
 // Progress, shown at once (also when CTest ends the test for running too long).
 const say = (text) => console.log (text);
@@ -253,7 +229,7 @@ const parts = [["list-and-faceplate", listAndFaceplate], ["options-menu", afterO
 playStandalone (app, outputDir, "keyboard-in-page", {
     play: async (launched) =>
     {
-        await faceplateShown (launched, screenshots (screenshotTool, outputDir), "faceplate.png");
+        await faceplateShown (launched, shots, "faceplate.png");
         const w = await openedWindow (launched);
 
         for (const [name, run] of parts)
