@@ -7,8 +7,8 @@
 // with a title) or SECONDS have passed. Every grab whose pixels differ from the one before is a
 // frame: it prints one line per frame, "frame MS LUMINANCE COLOURS" (milliseconds since the
 // window was first seen, the area's mean luminance from 0 to 1, its sampled colour count), and
-// keeps the lightest frame as lightest.png in OUT_FOLDER. Exit 0 once the picture showed, 1 if it
-// never did, 2 without a display or a window.
+// keeps the lightest frame before the picture as lightest.png in OUT_FOLDER. Exit 0 once the
+// picture showed, 1 if it never did, 2 without a display or a window.
 
 #include "X11Screenshot.h"
 
@@ -207,7 +207,7 @@ int main (int argc, char** argv)
             std::fflush (stdout);
             picture = frame.colours >= pictureColours;
 
-            if (frame.luminance > lightest)
+            if (! picture && frame.luminance > lightest)
             {
                 lightest = frame.luminance;
                 lightestImage = imageOf (frame.shot);

@@ -1,9 +1,10 @@
 "use strict";
 // The real standalone program under a virtual display, started as a user starts it, with or
 // without a window manager (openbox), and never clicked:
-// - from the moment its window is mapped until the faceplate shows, no frame is light: the
-//   window's mean luminance stays below `lightFrame` (a dark ground reads about 0.11, the
-//   faceplate about 0.2; the light grey of GTK's default theme read 0.92);
+// - from the moment its window is mapped until the faceplate shows, no frame is lighter than
+//   the page's own dark grounds: the window's mean luminance stays below `lightFrame` (with the
+//   view's ground it reads 0.11, with the plate's 0.13; GTK's dark grey read 0.24 there and
+//   the light grey of its default theme 0.92);
 // - the web view has the X keyboard focus, and the first Tab draws the page's focus outline on
 //   the faceplate's first hotspot, the meter glass;
 // - once another window has had the keyboard and the program's window is active again, the
@@ -21,7 +22,7 @@ const [app, screenshotTool, framesTool, outputDir] = process.argv.slice (2, 6).m
 const windowManager = process.argv[6] === "openbox";
 const shots = screenshots (screenshotTool, outputDir);
 
-const lightFrame = 0.25;
+const lightFrame = 0.15;
 // The list in GTK's dark theme reads about 0.23 (its chosen row is a light blue); in the default
 // theme, white, well above this.
 const darkList = 0.5;
@@ -154,7 +155,8 @@ async function main ()
         {
             const watched = await watching;
             assert.ok (watched.pictureShown, "the window showed the faceplate:\n" + watched.printed);
-            const light = watched.frames.filter ((f) => f.luminance >= lightFrame);
+            // The last frame is the faceplate itself.
+            const light = watched.frames.slice (0, -1).filter ((f) => f.luminance >= lightFrame);
             assert.deepEqual (light, [], "no frame from the window's mapping to the faceplate is light (the lightest is "
                                          + path.join (outputDir, "first-frames", "lightest.png") + "):\n" + watched.printed);
 
@@ -173,8 +175,8 @@ async function main ()
             return { frames: watched.frames, listLuminance };
         },
 
-        check: (home, played) => played.frames.length + " frames before the faceplate, the lightest "
-                                 + Math.max (...played.frames.map ((f) => f.luminance)) + "; the first Tab outlined the meter glass"
+        check: (home, played) => played.frames.length - 1 + " frames before the faceplate, the lightest "
+                                 + Math.max (...played.frames.slice (0, -1).map ((f) => f.luminance)) + "; the first Tab outlined the meter glass"
                                  + "; the circuit list's luminance " + played.listLuminance + (windowManager ? "; under openbox" : "")
     });
 }
