@@ -1,5 +1,6 @@
 #include "CheckRow.h"
 
+#include "ButtonKeys.h"
 #include "Font.h"
 #include "Ink.h"
 
@@ -15,6 +16,11 @@ CheckRow::CheckRow (const juce::String& label, const juce::String& detailText)
 }
 
 CheckRow::~CheckRow() = default;
+
+bool CheckRow::keyPressed (const juce::KeyPress& key)
+{
+    return pressOnReturnOrSpace (*this, key);
+}
 
 void CheckRow::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool)
 {

@@ -6,7 +6,7 @@ namespace vek::app
 {
 
 /** One installable bundle on the options page: a tick box, the format's label
-    and, on the right, where it goes. Clicking toggles it.
+    and, on the right, where it goes. A click, Return or Space toggles it.
 */
 class CheckRow : public juce::Button
 {
@@ -15,6 +15,7 @@ public:
     ~CheckRow() override;
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    bool keyPressed (const juce::KeyPress&) override;
 
     const juce::String detail;
 

@@ -9,7 +9,7 @@ namespace vek::app
 
 class Payload;
 
-/** Exit codes of the console modes. */
+/** Exit codes of the console modes, and of a window that cannot be opened. */
 namespace exitcode
 {
     constexpr int ok = 0;
@@ -17,6 +17,7 @@ namespace exitcode
     constexpr int snapshotFailed = 1;  // snapshot: a picture could not be written
     constexpr int noProduct = 3;       // verify or install: no valid product configuration
     constexpr int broken = 4;          // verify: no bundle, or a broken one
+    constexpr int noDisplay = 5;       // window mode: no display to open the window on
 }
 
 /** Opens the file named by "--payload-file" in the payload. Returns the console

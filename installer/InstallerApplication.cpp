@@ -7,11 +7,25 @@
 #include "Payload.h"
 #include "Product.h"
 #include "SnapshotMode.h"
+#include "X11Display.h"
 
 #include <cstdio>
 
 namespace vek::app
 {
+
+namespace
+{
+    /** Why the window cannot open, and what works without it. */
+    juce::String noDisplayMessage (const juce::String& reason)
+    {
+        return "error: no display (" + reason + "): the installer's window needs one.\n"
+               "The console modes need none:\n"
+               "  --verify-payload [--payload-file FILE]\n"
+               "  --install [--prefix FOLDER] [--standalone] [--payload-file FILE]\n"
+               "  --snapshot PREFIX [--payload-file FILE]\n";
+    }
+}
 
 InstallerApplication::InstallerApplication() = default;
 
@@ -72,6 +86,15 @@ void InstallerApplication::initialise (const juce::String&)
         return;
     }
 
+    // Checked before the framework connects to the display: a window made
+    // without one crashes.
+    if (const auto reason = torvel::x11::whyNoDisplay(); reason.isNotEmpty())
+    {
+        std::fputs (noDisplayMessage (reason).toRawUTF8(), stderr);
+        finishConsoleMode (exitcode::noDisplay);
+        return;
+    }
+
     const auto product = loadProduct (payload);
     mainWindow = nullptr;
     mainWindow = std::make_unique<Window> (product.valid ? product.name + " Installer" : juce::String ("Quillon Installer"));
@@ -97,18 +120,43 @@ void InstallerApplication::finishConsoleMode (int exitCode)
 //==============================================================================
 InstallerApplication::Window::Window (const juce::String& title)
     : juce::DocumentWindow (title, ink::bg,
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false)
 {
     setUsingNativeTitleBar (true);
+
+    // The keyboard goes to the wizard (which gives it to the page's control),
+    // never to the window itself, where no key does anything.
+    setWantsKeyboardFocus (false);
     setContentOwned (new InstallerComponent(), true);
     setResizable (false, false);
     centreWithSize (getWidth(), getHeight());
+
+    // Only now, at its final size, style and place, does the window reach the
+    // desktop. On the desktop from the start, each change of title bar or
+    // resizability made a new native window and showed it at once, at the
+    // framework's smallest window size; a window manager could still be
+    // handling that one when the real size arrived, and the window stayed
+    // 128 x 128.
+    addToDesktop();
     setVisible (true);
 }
 
 void InstallerApplication::Window::closeButtonPressed()
 {
     juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
+
+void InstallerApplication::Window::broughtToFront()
+{
+    // A window manager gives a new window the keyboard; without one nobody
+    // does. So the window takes it itself once it is on screen (it can only be
+    // given to a window the server shows): when it is first mapped, or, where
+    // the manager shows its frame later, the next time it comes to the front.
+    if (! keyboardTaken)
+    {
+        grabKeyboardFocus();
+        keyboardTaken = hasKeyboardFocus (true);
+    }
 }
 
 } // namespace vek::app

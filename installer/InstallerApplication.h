@@ -31,8 +31,12 @@ public:
     public:
         explicit Window (const juce::String& title);
         void closeButtonPressed() override;
+        void broughtToFront() override;
 
     private:
+        // Set once the window has taken the keyboard after it first appeared.
+        bool keyboardTaken = false;
+
         // Without it a close request that another X call has read off the
         // display's socket is never dispatched while the window stays idle.
         torvel::x11::QueuedXEventPump queuedXEvents;

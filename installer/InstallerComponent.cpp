@@ -3,6 +3,7 @@
 #include "AudioUnitRegistry.h"
 #include "Brand.h"
 #include "Font.h"
+#include "Hardware.h"
 #include "Ink.h"
 #include "Payload.h"
 #include "TextColumn.h"
@@ -97,6 +98,14 @@ InstallerComponent::InstallerComponent (const Payload& payloadToInstall)
         addChildComponent (row);
     }
 
+    // NEXT comes first whenever it can be pressed; Tab then goes through the
+    // rows and BACK in their order on the page. Clicks leave the focus where
+    // they find it, unless they land on a control.
+    next.setExplicitFocusOrder (1);
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+
     showRowsOnOptionsOnly();
     updateButtons();
     repaint();
@@ -106,6 +115,9 @@ InstallerComponent::InstallerComponent (const Payload& payloadToInstall)
 InstallerComponent::~InstallerComponent()
 {
     stopTimer();
+
+    if (followingFocus)
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
 
     // Waits for the copying and the registry refresh (at most about 3 s more).
     if (worker.joinable())
@@ -159,6 +171,7 @@ void InstallerComponent::advance()
             page = optionsPage;
             showRowsOnOptionsOnly();
             updateButtons();
+            focusPage();
             repaint();
             break;
 
@@ -184,6 +197,7 @@ void InstallerComponent::backPressed()
     page = welcomePage;
     showRowsOnOptionsOnly();
     updateButtons();
+    focusPage();
     repaint();
 }
 
@@ -253,8 +267,64 @@ void InstallerComponent::timerCallback()
         stopTimer();
         next.setButtonText (failed ? "QUIT" : "FINISH");
         next.setEnabled (true);
+        focusPage();
     }
 
+    repaint();
+}
+
+//==============================================================================
+bool InstallerComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    if (page == optionsPage)
+        backPressed();
+    else if (page == welcomePage || page == incompletePage || (page == installPage && done))
+        quitApplication();
+    else
+        return false;   // installing: there is no way back
+
+    return true;
+}
+
+void InstallerComponent::focusGained (FocusChangeType)
+{
+    focusPage();
+}
+
+void InstallerComponent::focusPage()
+{
+    // Only inside a window that has the keyboard: a page that appears never
+    // takes it from another program.
+    if (! hasKeyboardFocus (true))
+        return;
+
+    if (auto* control = createKeyboardFocusTraverser()->getDefaultComponent (this))
+        control->grabKeyboardFocus();
+}
+
+juce::Component* InstallerComponent::focusedControl() const
+{
+    auto* focused = getCurrentlyFocusedComponent();
+    return focused != this && isParentOf (focused) ? focused : nullptr;
+}
+
+void InstallerComponent::parentHierarchyChanged()
+{
+    // The ring lies outside the control it surrounds, so the control's own
+    // repaint does not clear it. Followed only on screen: drawn off screen for
+    // a snapshot, the wizard never touches the desktop.
+    if (! followingFocus && getPeer() != nullptr)
+    {
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+        followingFocus = true;
+    }
+}
+
+void InstallerComponent::globalFocusChanged (juce::Component*)
+{
     repaint();
 }
 
@@ -310,6 +380,12 @@ void InstallerComponent::paint (juce::Graphics& g)
     g.drawHorizontalLine (128, x, x + columnWidth);
 
     paintPage (g, { x, std::min (h - 80.0f, 146.0f), columnWidth, std::max (0.0f, h - 80.0f - 146.0f) });
+}
+
+void InstallerComponent::paintOverChildren (juce::Graphics& g)
+{
+    if (auto* control = focusedControl())
+        vek::ui::drawFocusRing (g, control->getBounds().toFloat(), 7.0f);
 }
 
 void InstallerComponent::paintLeftPanel (juce::Graphics& g) const

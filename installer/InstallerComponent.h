@@ -26,9 +26,18 @@ class Payload;
     publishes the log under lock and the progress, done and failed flags as
     atomics, and a 20 Hz timer repaints from them. The destructor waits for a
     running installation.
+
+    The keyboard: each page gives the focus to NEXT (INSTALL, FINISH) when it
+    appears, or to the first row while INSTALL cannot be pressed; the focused
+    control wears the kit's focus ring. Tab moves the focus among the controls,
+    Return and Space press them, and Escape goes back a page or, on the first
+    and the finished page, closes as the window's close button does. While no
+    control can be pressed (installing, the incomplete page) the wizard keeps
+    the focus itself, so Escape still reaches it.
 */
 class InstallerComponent : public juce::Component,
-                           private juce::Timer
+                           private juce::Timer,
+                           private juce::FocusChangeListener
 {
 public:
     enum Page
@@ -45,7 +54,9 @@ public:
     ~InstallerComponent() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
 
     /** Puts the wizard on a page for a picture of it. INSTALL shows the finished
         state for the bundles ticked at start, as if each had installed, and
@@ -72,6 +83,11 @@ public:
 
 private:
     void timerCallback() override;
+    void focusGained (FocusChangeType) override;
+    void parentHierarchyChanged() override;
+    void globalFocusChanged (juce::Component*) override;
+    void focusPage();
+    juce::Component* focusedControl() const;
     void updateButtons();
     void showRowsOnOptionsOnly();
     void installWorker (juce::Array<Item> chosen);
@@ -96,6 +112,7 @@ private:
     std::atomic<bool> done { false };
     std::atomic<bool> failed { false };
     juce::CriticalSection lock;
+    bool followingFocus = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstallerComponent)
 };

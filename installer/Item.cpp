@@ -18,7 +18,7 @@ namespace
     constexpr Format formats[] = {
         { "VST3", "VST3", ".vst3", "Library/Audio/Plug-Ins/VST3" },
         { "Audio Unit", "AU", ".component", "Library/Audio/Plug-Ins/Components" },
-        { "Standalone app", "Standalone", ".app", "Applications" },
+        { "Standalone app", standaloneFolder, ".app", "Applications" },
     };
 }
 

@@ -7,6 +7,9 @@ namespace vek::app
 
 class Payload;
 
+/** The payload's format folder of standalone applications. */
+inline constexpr const char* standaloneFolder = "Standalone";
+
 /** One installable bundle of the payload and where it goes. */
 struct Item
 {

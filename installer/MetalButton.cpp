@@ -1,5 +1,6 @@
 #include "MetalButton.h"
 
+#include "ButtonKeys.h"
 #include "Font.h"
 #include "Ink.h"
 
@@ -15,6 +16,11 @@ MetalButton::MetalButton (const juce::String& buttonText, bool isPrimary)
 }
 
 MetalButton::~MetalButton() = default;
+
+bool MetalButton::keyPressed (const juce::KeyPress& key)
+{
+    return pressOnReturnOrSpace (*this, key);
+}
 
 void MetalButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {

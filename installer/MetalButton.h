@@ -6,7 +6,7 @@ namespace vek::app
 {
 
 /** The wizard's push button: a rounded metal key, red when it is the primary
-    action.
+    action. A click, Return or Space presses it.
 */
 class MetalButton : public juce::Button
 {
@@ -15,6 +15,7 @@ public:
     ~MetalButton() override;
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    bool keyPressed (const juce::KeyPress&) override;
 
     const bool primary;
 

@@ -1,8 +1,10 @@
 #include "Payload.h"
 
 #include "BundlePath.h"
+#include "ChecksumStream.h"
 #include "PayloadTrailer.h"
 #include "SafeFiles.h"
+#include "ZipChecksums.h"
 
 namespace vek::app
 {
@@ -59,19 +61,40 @@ bool Payload::open (const juce::File& file, bool allowWholeFile)
         region = juce::Range<juce::int64> (0, file.getSize());
     }
 
-    auto zip = std::make_unique<juce::ZipFile> (new Region (file, region->getStart(), region->getLength()));
+    auto source = std::make_unique<Region> (file, region->getStart(), region->getLength());
+    const std::unique_ptr<juce::InputStream> directory (source->createInputStream());
+
+    if (directory == nullptr)
+        return false;
+
+    auto sums = std::make_unique<ZipChecksums> (*directory);
+    auto zip = std::make_unique<juce::ZipFile> (source.release());
 
     if (zip->getNumEntries() < 1)
         return false;
 
     archive = std::move (zip);
+    checksums = std::move (sums);
     return true;
+}
+
+std::unique_ptr<juce::InputStream> Payload::openEntry (int index, juce::uint32& recordedCrc) const
+{
+    const auto* entry = archive->getEntry (index);
+    const auto crc = entry != nullptr ? checksums->recordedCrc (index, *entry) : std::nullopt;
+
+    if (! crc.has_value())
+        return nullptr;
+
+    recordedCrc = *crc;
+    return std::unique_ptr<juce::InputStream> (archive->createStreamForEntry (index));
 }
 
 juce::MemoryBlock Payload::read (const juce::String& name) const
 {
     std::unique_ptr<juce::InputStream> in;
     juce::int64 size = 0;
+    std::optional<juce::uint32> recordedCrc;
 
     if (archive != nullptr)
     {
@@ -91,8 +114,12 @@ juce::MemoryBlock Payload::read (const juce::String& name) const
 
         size = archive->getEntry (index)->uncompressedSize;
 
-        if (size <= (juce::int64) maximumReadSize)
-            in.reset (archive->createStreamForEntry (index));
+        if (size > (juce::int64) maximumReadSize)
+            return {};
+
+        juce::uint32 crc = 0;
+        in = openEntry (index, crc);
+        recordedCrc = crc;
     }
     else
     {
@@ -112,8 +139,10 @@ juce::MemoryBlock Payload::read (const juce::String& name) const
 
     juce::MemoryOutputStream out ((size_t) size);
     juce::int64 count = 0;
+    ChecksumStream checked (*in);
 
-    if (! safefiles::copyExactly (*in, &out, size, count))
+    if (! safefiles::copyExactly (checked, &out, size, count)
+        || (recordedCrc.has_value() && checked.crc() != *recordedCrc))
         return {};
 
     return out.getMemoryBlock();

@@ -9,6 +9,8 @@
 namespace vek::app
 {
 
+class ZipChecksums;
+
 /** What the installer carries: a zip archive appended to a file (normally the
     installer's own executable, marked by a trailer) or, without one, the
     resources folder next to the program.
@@ -38,7 +40,7 @@ public:
     bool isArchive() const noexcept    { return archive != nullptr; }
 
     /** The whole content of one payload file ("product.json"), empty when it is
-        missing, damaged or larger than maximumReadSize.
+        missing, damaged (its checksum included) or larger than maximumReadSize.
     */
     juce::MemoryBlock read (const juce::String& name) const;
 
@@ -48,8 +50,10 @@ public:
     juce::StringArray items (const juce::String& folder, const juce::String& extension) const;
 
     /** Installs one bundle to destination, replacing what is there only once
-        the new copy is complete; with an empty destination it verifies the
-        bundle instead and changes nothing on disk.
+        the new copy is complete, every archive entry at its recorded size and
+        checksum; with an empty destination it verifies the bundle instead and
+        changes nothing on disk. A standalone application gets the desktop's
+        entry for it with it (see DesktopEntry).
     */
     InstallResult install (const juce::String& folder, const juce::String& name, const juce::File& destination) const;
 
@@ -76,7 +80,11 @@ private:
     InstallResult installFromArchive (const juce::String& bundlePrefix, const juce::File* staging) const;
     InstallResult installFromFolder (const juce::File& source, const juce::File* staging) const;
 
+    /** The archive's entry, opened for reading with its checksum, or null. */
+    std::unique_ptr<juce::InputStream> openEntry (int index, juce::uint32& recordedCrc) const;
+
     std::unique_ptr<juce::ZipFile> archive;
+    std::unique_ptr<ZipChecksums> checksums;
 
     JUCE_DECLARE_NON_COPYABLE (Payload)
 };

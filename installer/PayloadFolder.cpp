@@ -13,14 +13,6 @@ namespace vek::app
 
 namespace
 {
-    bool isExecutable (const std::filesystem::path& path)
-    {
-        using std::filesystem::perms;
-        std::error_code error;
-        const auto permissions = std::filesystem::status (path, error).permissions();
-        return ! error && (permissions & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
-    }
-
     void addRegularFile (BundleWriter& writer, const std::filesystem::path& path, const juce::StringArray& segments)
     {
         const juce::File file (juce::String::fromUTF8 (path.string().c_str()));
@@ -32,7 +24,7 @@ namespace
             return;
         }
 
-        writer.addFile (segments, content, content.getTotalLength(), isExecutable (path));
+        writer.addFile (segments, content, content.getTotalLength(), safefiles::isExecutable (file));
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include "BundlePath.h"
 #include "BundleWriter.h"
+#include "ChecksumStream.h"
+#include "DesktopEntry.h"
+#include "Item.h"
 #include "StagedInstall.h"
 
 namespace vek::app
@@ -57,6 +60,7 @@ InstallResult Payload::install (const juce::String& folder, const juce::String& 
         return {};
 
     const auto verifying = destination == juce::File();
+    const auto companion = folder == standaloneFolder && ! verifying ? desktopentry::forApplication (destination) : std::nullopt;
 
     if (archive != nullptr)
     {
@@ -65,7 +69,7 @@ InstallResult Payload::install (const juce::String& folder, const juce::String& 
         if (verifying)
             return installFromArchive (prefix, nullptr);
 
-        return installStaged (destination, [&] (const juce::File& staging) { return installFromArchive (prefix, &staging); });
+        return installStaged (destination, [&] (const juce::File& staging) { return installFromArchive (prefix, &staging); }, companion);
     }
 
     const auto source = resources.getChildFile ("Payload").getChildFile (folder).getChildFile (name);
@@ -73,7 +77,7 @@ InstallResult Payload::install (const juce::String& folder, const juce::String& 
     if (verifying)
         return installFromFolder (source, nullptr);
 
-    return installStaged (destination, [&] (const juce::File& staging) { return installFromFolder (source, &staging); });
+    return installStaged (destination, [&] (const juce::File& staging) { return installFromFolder (source, &staging); }, companion);
 }
 
 InstallResult Payload::installFromArchive (const juce::String& bundlePrefix, const juce::File* staging) const
@@ -111,7 +115,8 @@ InstallResult Payload::installFromArchive (const juce::String& bundlePrefix, con
             continue;
         }
 
-        std::unique_ptr<juce::InputStream> content (archive->createStreamForEntry (i));
+        juce::uint32 recordedCrc = 0;
+        const auto content = openEntry (i, recordedCrc);
 
         if (content == nullptr)
         {
@@ -119,7 +124,13 @@ InstallResult Payload::installFromArchive (const juce::String& bundlePrefix, con
             continue;
         }
 
-        writer.addFile (*segments, *content, entry.uncompressedSize, hasExecuteBit (entry));
+        // The size alone would let a damaged download through: a flipped bit
+        // in a stored entry, or in a compressed one that still inflates.
+        ChecksumStream checked (*content);
+        writer.addFile (*segments, checked, entry.uncompressedSize, hasExecuteBit (entry));
+
+        if (checked.crc() != recordedCrc)
+            writer.refuse();
     }
 
     return writer.finish (true);

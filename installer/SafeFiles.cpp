@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace vek::app::safefiles
 {
 
@@ -10,6 +12,34 @@ namespace
     std::filesystem::path toPath (const juce::File& file)
     {
         return std::filesystem::path (file.getFullPathName().toStdString());
+    }
+
+    bool mayChangeInside (const std::filesystem::path& folder)
+    {
+        return ::access (folder.c_str(), R_OK | W_OK | X_OK) == 0;
+    }
+
+    bool openUpTree (const std::filesystem::path& path)
+    {
+        std::error_code error;
+
+        // A file or a link goes with its folder: only folders need opening.
+        if (! std::filesystem::is_directory (std::filesystem::symlink_status (path, error)))
+            return ! error;
+
+        if (! mayChangeInside (path))
+        {
+            std::filesystem::permissions (path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
+
+            if (! mayChangeInside (path))
+                return false;
+        }
+
+        for (std::filesystem::directory_iterator walk (path, error), end; ! error && walk != end; walk.increment (error))
+            if (! openUpTree (walk->path()))
+                return false;
+
+        return ! error;
     }
 }
 
@@ -31,11 +61,29 @@ bool isRegularFile (const juce::File& path)
     return std::filesystem::is_regular_file (toPath (path), error);
 }
 
+bool isExecutable (const juce::File& path)
+{
+    using std::filesystem::perms;
+    std::error_code error;
+    const auto permissions = std::filesystem::status (toPath (path), error).permissions();
+    return ! error && (permissions & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
+}
+
 bool removeTree (const juce::File& path)
 {
     std::error_code error;
     std::filesystem::remove_all (toPath (path), error);
     return ! error && ! existsNoFollow (path);
+}
+
+bool makeRemovable (const juce::File& path)
+{
+    return openUpTree (toPath (path));
+}
+
+bool removeLeftover (const juce::File& path)
+{
+    return ! existsNoFollow (path) || (makeRemovable (path) && removeTree (path));
 }
 
 bool renameNoFollow (const juce::File& from, const juce::File& to)

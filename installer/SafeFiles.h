@@ -20,10 +20,25 @@ namespace safefiles
     */
     bool isRegularFile (const juce::File& path);
 
+    /** True when any execute bit is set (links followed). */
+    bool isExecutable (const juce::File& path);
+
     /** Removes a file, a link (not what it points to) or a whole tree without
         following links inside it. True when nothing is left.
     */
     bool removeTree (const juce::File& path);
+
+    /** Gives every folder of the tree at path (links not followed) the owner's
+        read, write and search permission where it lacks them, so that all of
+        it can be removed; true when every folder then allows that. A folder
+        of another user's that refuses makes it false. Content is untouched.
+    */
+    bool makeRemovable (const juce::File& path);
+
+    /** Removes what an earlier run left at path, read-only or not: nothing
+        there, or true when it is gone.
+    */
+    bool removeLeftover (const juce::File& path);
 
     /** Renames within one folder (one file system) without following links. */
     bool renameNoFollow (const juce::File& from, const juce::File& to);

@@ -5,17 +5,36 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 
 namespace vek::app
 {
 
+/** A file outside the bundle that belongs with it: the desktop's entry for an
+    application. Its text is made from the built copy, written hidden beside
+    its place before the swap and put in place right after it, so it is
+    replaced with the bundle and left out when the install fails.
+*/
+struct CompanionFile
+{
+    juce::File file;
+
+    /** The text for the bundle built at staging; empty when this bundle has
+        none (one left by an earlier copy is then removed with that copy).
+    */
+    std::function<juce::String (const juce::File& staging)> textFor;
+};
+
 /** Builds a bundle in a hidden sibling of its destination and only when that
-    copy is whole swaps it in for the old one. On any failure the old copy (or
-    whatever was at the destination, a link included) stays as it was and the
-    partial copy is removed. A link at the destination is replaced, never
-    written through.
+    copy is whole swaps it in for the old one, which must then be removable
+    (folders of the user's own that are read-only are opened up): the result
+    is either the new copy alone or a failure with the old copy (or whatever
+    was at the destination, a link included) as it was; a link at the
+    destination is replaced, never written through. What an earlier run left
+    hidden beside the destination is cleared first, read-only or not.
 */
 InstallResult installStaged (const juce::File& destination,
-                             const std::function<InstallResult (const juce::File& staging)>& build);
+                             const std::function<InstallResult (const juce::File& staging)>& build,
+                             const std::optional<CompanionFile>& companion = std::nullopt);
 
 } // namespace vek::app

@@ -112,6 +112,12 @@ void drawRecess (juce::Graphics& g, juce::Rectangle<float> r, float corner)
     g.fillRoundedRectangle (r, corner);
 }
 
+void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> face, float corner)
+{
+    g.setColour (palette::lcdText.withAlpha (0.8f));
+    g.drawRoundedRectangle (face.expanded (1.0f), corner, 1.2f);
+}
+
 void drawScrew (juce::Graphics& g, juce::Point<float> centre, float radius, float angle)
 {
     const auto head = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre);

@@ -32,6 +32,11 @@ void drawBevel (juce::Graphics& g, juce::Rectangle<float> r, float corner, float
 */
 void drawRecess (juce::Graphics& g, juce::Rectangle<float> r, float corner);
 
+/** The kit's keyboard focus ring: an amber outline one pixel outside the
+    control's face, drawn over whatever lies there.
+*/
+void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> face, float corner);
+
 /** A cross-head screw with its shadow; angle turns the slots (radians). */
 void drawScrew (juce::Graphics& g, juce::Point<float> centre, float radius, float angle);
 

@@ -267,10 +267,7 @@ void VEKLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& bu
     g.drawText (button.getButtonText(), textArea, juce::Justification::centred, false);
 
     if (button.hasKeyboardFocus (false))
-    {
-        g.setColour (palette::lcdText.withAlpha (0.8f));
-        g.drawRoundedRectangle (area.expanded (1.0f), corner, 1.2f);
-    }
+        drawFocusRing (g, area, corner);
 }
 
 //==============================================================================

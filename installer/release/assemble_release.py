@@ -4,14 +4,17 @@ product's payload appended and marked by the trailer the installer looks for.
 
 The payload is a zip archive holding "product.json" and the product's picture
 "faceplate.jpg" at its root and one standalone bundle folder under
-"Payload/Standalone/". Every stored detail is
+"Payload/Standalone/": NAME.app holds the program NAME, the files it needs
+beside it or, with --folder-file, in folders of their own inside it, and, with
+--icon, the application's icon NAME.png, which the installer's desktop entry
+shows. Every stored detail is
 fixed (entry order, times, modes, compression), so the same inputs give the
 same bytes on any machine, whatever the files' own times, modes, the umask or
 the time zone.
 
 Usage: assemble_release.py --installer FILE --name NAME --code CODE
-           --version VERSION [--faceplate PICTURE] --bundle NAME.app
-           --payload-out ZIP --out FILE BUNDLE_FILE...
+           --version VERSION [--faceplate PICTURE] [--icon PNG] --bundle NAME.app
+           [--folder-file FOLDER FILE]... --payload-out ZIP --out FILE BUNDLE_FILE...
 """
 import argparse
 import io
@@ -29,7 +32,8 @@ COMPRESS_LEVEL = 9
 FILE_MODE, PROGRAM_MODE, FOLDER_MODE = 0o644, 0o755, 0o755
 UNIX = 3
 # The picture formats the installer's framework decodes, by their first bytes.
-PICTURE_SIGNATURES = (b"\xff\xd8\xff", b"\x89PNG\r\n\x1a\n", b"GIF87a", b"GIF89a")
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+PICTURE_SIGNATURES = (b"\xff\xd8\xff", PNG_SIGNATURE, b"GIF87a", b"GIF89a")
 
 
 class ReleaseError(Exception):
@@ -71,14 +75,32 @@ def faceplate_picture(path):
     return picture
 
 
-def bundle_files(paths):
-    """(name inside the bundle, path, mode), in name order. Only the execute bit
-    of a file's own mode is kept: a program is stored 0755, anything else 0644."""
+def icon_file(path, bundle):
+    """The icon as the bundle holds it: (NAME.png, path), or None."""
+    if path is None:
+        return None
+    if not os.path.isfile(path) or os.path.islink(path):
+        raise ReleaseError(f"not a regular file: {path}")
+    with open(path, "rb") as f:
+        if not f.read(len(PNG_SIGNATURE)) == PNG_SIGNATURE:
+            raise ReleaseError(f"not a PNG picture: {path}")
+    return (bundle[:-len(".app")] + ".png", path)
+
+
+def bundle_files(paths, folder_files=(), icon=None):
+    """(name inside the bundle, path, mode), in name order: each of paths at the
+    bundle's top, each (folder, path) of folder_files in that folder. Only the
+    execute bit of a file's own mode is kept: a program is stored 0755, anything
+    else 0644; the icon is stored 0644 under its name in the bundle."""
     files = {}
-    for path in paths:
+    if icon is not None:
+        files[icon[0]] = (icon[1], FILE_MODE)
+    for folder, path in [("", path) for path in paths] + list(folder_files):
+        if folder and (folder in (".", "..") or "/" in folder or "\\" in folder):
+            raise ReleaseError(f"not a folder name: {folder!r}")
         if not os.path.isfile(path) or os.path.islink(path):
             raise ReleaseError(f"not a regular file: {path}")
-        name = os.path.basename(path)
+        name = (folder + "/" if folder else "") + os.path.basename(path)
         if name in files:
             raise ReleaseError(f"two bundle files named {name}")
         executable = os.stat(path).st_mode & 0o111
@@ -97,7 +119,12 @@ def payload_zip(product, faceplate, bundle, files):
             archive.writestr(entry("faceplate.jpg", FILE_MODE, stat.S_IFREG), faceplate, compresslevel=COMPRESS_LEVEL)
         for folder in ("Payload/", "Payload/Standalone/", f"Payload/Standalone/{bundle}/"):
             archive.writestr(entry(folder, FOLDER_MODE, stat.S_IFDIR), b"")
+        folders_written = set()
         for name, path, mode in files:
+            folder = name.rpartition("/")[0]
+            if folder and folder not in folders_written:
+                archive.writestr(entry(f"Payload/Standalone/{bundle}/{folder}/", FOLDER_MODE, stat.S_IFDIR), b"")
+                folders_written.add(folder)
             with open(path, "rb") as source:
                 archive.writestr(entry(f"Payload/Standalone/{bundle}/{name}", mode, stat.S_IFREG), source.read(),
                                  compresslevel=COMPRESS_LEVEL)
@@ -126,7 +153,10 @@ def main(argv):
     parser.add_argument("--code", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--faceplate", help="the product's picture for the installer's window")
+    parser.add_argument("--icon", help="the application's icon, a PNG picture")
     parser.add_argument("--bundle", required=True, help="the standalone bundle folder's name, ending in .app")
+    parser.add_argument("--folder-file", nargs=2, action="append", default=[], metavar=("FOLDER", "FILE"),
+                        help="a file of the standalone bundle kept in a folder of that name inside it")
     parser.add_argument("--payload-out", required=True, help="where to keep the payload zip")
     parser.add_argument("--out", required=True, help="the release installer to write")
     parser.add_argument("files", nargs="+", help="the files of the standalone bundle")
@@ -139,7 +169,7 @@ def main(argv):
             carrier = f.read()
 
         archive = payload_zip(product_json(args.name, args.code, args.version), faceplate_picture(args.faceplate),
-                              args.bundle, bundle_files(args.files))
+                              args.bundle, bundle_files(args.files, args.folder_file, icon_file(args.icon, args.bundle)))
         write_atomically(args.payload_out, archive, FILE_MODE)
         write_atomically(args.out, carrier + archive + struct.pack("<q", len(archive)) + MAGIC, PROGRAM_MODE)
     except (ReleaseError, OSError) as error:

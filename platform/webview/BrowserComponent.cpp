@@ -35,16 +35,11 @@ BrowserComponent::BrowserComponent (const BrowserOptions& optionsToUse)
     : options (optionsToUse),
       dispatcher (optionsToUse.getNativeFunctions(),
                   [this] (const juce::String& eventId, const juce::var& payload) { sendEvent (eventId, payload); }),
-      channel ([this] (const Frame& frame) { handleFrame (frame); })
+      channel ([this] (const Frame& frame) { handleFrame (frame); }, [this] { helperEnded(); }),
+      events ([this] (const juce::String& script) { evaluateJavascript (script); },
+              [this] { channel.send ({ FrameKind::endWebProcess, 0, {} }); })
 {
-    if (channel.start (getHelperProgram()))
-    {
-        const auto script = options.isNativeIntegrationEnabled()
-                              ? PageScript::webKitUserScript (options.getInitialisationData())
-                              : juce::String();
-        channel.send ({ FrameKind::configure, 0, toUtf8 (script) });
-    }
-
+    startHelper();
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
@@ -65,6 +60,7 @@ juce::File BrowserComponent::getHelperProgram()
 
 void BrowserComponent::goToURL (const juce::String& url)
 {
+    pageUrl = url;
     channel.send ({ FrameKind::navigate, 0, toUtf8 (url) });
 }
 
@@ -81,24 +77,13 @@ void BrowserComponent::emitEventIfBrowserIsVisible (const juce::Identifier& even
 
 void BrowserComponent::sendEvent (const juce::String& eventId, const juce::var& payload)
 {
-    // Straight to the page's web process while it reads the event socket;
-    // otherwise (or once that socket fails) as a script through the helper.
-    if (pageEventsConnected)
-    {
-        auto body = joinBody (toUtf8 (eventId), toUtf8 (PageScript::toJson (payload)));
-
-        if (channel.sendOnEventSocket ({ FrameKind::pageEvent, 0, std::move (body) }))
-            return;
-
-        pageEventsConnected = false;
-    }
-
-    evaluateJavascript (PageScript::emitScript (eventId, payload));
+    events.send (eventId, PageScript::toJson (payload), options.isNewestOnlyEvent (eventId));
 }
 
 bool BrowserComponent::pageAboutToLoad (const juce::String&) { return true; }
 void BrowserComponent::newWindowAttemptingToLoad (const juce::String&) {}
 void BrowserComponent::pageFinishedLoading (const juce::String&) {}
+void BrowserComponent::pageEnded() {}
 
 Frame BrowserComponent::resourceReply (const ResourceProvider& provider, std::uint32_t requestId, const juce::String& path)
 {
@@ -144,14 +129,11 @@ void BrowserComponent::handleFrame (const Frame& frame)
             break;
 
         case FrameKind::pageEventsConnected:
-            pageEventsConnected = true;
+            events.connect();
             break;
 
-        case FrameKind::pageEventsLost:
-            // Only the first web process gets the socket: what its successor
-            // would read could start in the middle of a frame.
-            pageEventsConnected = false;
-            channel.closeEventSocket();
+        case FrameKind::webProcessEnded:
+            webProcessEnded();
             break;
 
         default:
@@ -209,6 +191,81 @@ void BrowserComponent::resized()
 {
     if (embedded != nullptr)
         embedded->setBounds (getLocalBounds());
+
+    if (notice != nullptr)
+        notice->setBounds (getLocalBounds());
+}
+
+//==============================================================================
+bool BrowserComponent::startHelper()
+{
+    if (! channel.start (getHelperProgram()))
+        return false;
+
+    const auto script = options.isNativeIntegrationEnabled()
+                          ? PageScript::webKitUserScript (options.getInitialisationData())
+                          : juce::String();
+    channel.send ({ FrameKind::configure, 0, toUtf8 (script) });
+    events.offer (channel.offerEventSocket());
+
+    if (pageUrl.isNotEmpty())
+        channel.send ({ FrameKind::navigate, 0, toUtf8 (pageUrl) });
+
+    return true;
+}
+
+void BrowserComponent::webProcessEnded()
+{
+    // Its socket, and what waits for it, end with it; the next web process
+    // gets a socket of its own (a successor reading the old one could start
+    // in the middle of a frame).
+    events.dropPage();
+    pageEnded();
+
+    if (! mayRestart())
+        return;
+
+    events.offer (channel.offerEventSocket());
+
+    if (pageUrl.isNotEmpty())
+        channel.send ({ FrameKind::navigate, 0, toUtf8 (pageUrl) });
+}
+
+void BrowserComponent::helperEnded()
+{
+    // Reaped at once; its plug went with it.
+    channel.stop();
+    events.dropPage();
+    embedded.reset();
+    pageEnded();
+
+    if (mayRestart() && ! startHelper())
+        stopForGood();
+}
+
+bool BrowserComponent::mayRestart()
+{
+    if (restarts.allow (juce::Time::getMillisecondCounterHiRes() / 1000.0))
+        return true;
+
+    stopForGood();
+    return false;
+}
+
+void BrowserComponent::stopForGood()
+{
+    // Nothing is left running: no helper, no timer, nothing to send events to.
+    channel.stop();
+    events.dropPage();
+    events.offer (-1);
+    embedded.reset();
+
+    if (notice == nullptr)
+    {
+        notice = std::make_unique<StoppedNotice>();
+        addAndMakeVisible (*notice);
+        resized();
+    }
 }
 
 } // namespace torvel::web

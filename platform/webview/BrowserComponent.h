@@ -2,7 +2,11 @@
 
 #include "BrowserOptions.h"
 #include "HelperChannel.h"
+#include "MessageThreadStallLog.h"
 #include "NativeFunctionDispatcher.h"
+#include "PageEventRoute.h"
+#include "RestartLimit.h"
+#include "StoppedNotice.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -22,7 +26,14 @@ namespace torvel::web
     soon as the menu or dialog it opened has gone, and the page's own focus stays
     where it was. Those controls stay reachable with the mouse.
 
-    Every callback runs on the message thread. */
+    The page outlives its processes: a web process that ends is replaced and
+    the page loaded afresh (pageEnded() says so first); a helper that ends is
+    reaped and started again, with the same result. At most maxRestarts such
+    restarts come within restartWindowSeconds; past that the helper is ended
+    and the view shows a StoppedNotice.
+
+    Every callback runs on the message thread, which never waits on the page:
+    events go through a PageEventRoute. */
 class BrowserComponent : public juce::Component,
                          private juce::FocusChangeListener
 {
@@ -43,7 +54,7 @@ public:
 
     /** True while events go straight to the page's web process on the event
         socket, rather than as scripts through the helper. */
-    bool eventsGoStraightToPage() const noexcept { return pageEventsConnected; }
+    bool eventsGoStraightToPage() const noexcept { return events.isStraight(); }
 
     /** The address the resource provider serves under. */
     static juce::String getResourceProviderRoot();
@@ -57,6 +68,10 @@ public:
     /** The page at url has finished loading. Default: nothing. */
     virtual void pageFinishedLoading (const juce::String& url);
 
+    /** The page has gone with its process: nothing it began goes on, and a
+        new page, if one comes, starts afresh. Default: nothing. */
+    virtual void pageEnded();
+
     /** The helper program that ships beside the running program. */
     static juce::File getHelperProgram();
 
@@ -65,6 +80,9 @@ public:
 
     void resized() override;
 
+    static constexpr int maxRestarts = 3;
+    static constexpr double restartWindowSeconds = 60.0;
+
 private:
     void handleFrame (const Frame& frame);
     void embed (unsigned long plugWindow);
@@ -72,13 +90,23 @@ private:
     void globalFocusChanged (juce::Component* focused) override;
     void sendEvent (const juce::String& eventId, const juce::var& payload);
 
+    bool startHelper();
+    void helperEnded();
+    void webProcessEnded();
+    bool mayRestart();
+    void stopForGood();
+
     static constexpr int modalPollMs = 100;
 
     BrowserOptions options;
     NativeFunctionDispatcher dispatcher;
     HelperChannel channel;
-    bool pageEventsConnected = false;
+    PageEventRoute events;
+    RestartLimit restarts { maxRestarts, restartWindowSeconds };
+    juce::String pageUrl;   // the address last asked for, loaded again by a new page
     std::unique_ptr<juce::XEmbedComponent> embedded;
+    std::unique_ptr<StoppedNotice> notice;
+    std::unique_ptr<MessageThreadStallLog> stallLog = MessageThreadStallLog::fromEnvironment();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowserComponent)
 };

@@ -40,6 +40,13 @@ BrowserOptions BrowserOptions::withNativeFunction (const juce::Identifier& name,
     return copy;
 }
 
+BrowserOptions BrowserOptions::withNewestOnlyEvent (const juce::Identifier& eventId) const
+{
+    auto copy = *this;
+    copy.newestOnlyEvents.addIfNotAlreadyThere (eventId.toString());
+    return copy;
+}
+
 juce::var BrowserOptions::getInitialisationData() const
 {
     auto* object = new juce::DynamicObject();

@@ -32,6 +32,9 @@ public:
     /** Values given under the same name collect, in order, in one array. */
     [[nodiscard]] BrowserOptions withInitialisationData (const juce::String& name, const juce::var& value) const;
     [[nodiscard]] BrowserOptions withNativeFunction (const juce::Identifier& name, NativeFunction function) const;
+    /** Events with this id replace one another while the page does not read:
+        the page gets the newest, not every one (for values sent over and over). */
+    [[nodiscard]] BrowserOptions withNewestOnlyEvent (const juce::Identifier& eventId) const;
 
     bool isNativeIntegrationEnabled() const noexcept { return nativeIntegration; }
     bool keepsPageLoadedWhenHidden() const noexcept { return keepPageLoaded; }
@@ -40,6 +43,8 @@ public:
 
     /** Name -> array of values, in the order the names were first given. */
     juce::var getInitialisationData() const;
+
+    bool isNewestOnlyEvent (const juce::String& eventId) const { return newestOnlyEvents.contains (eventId); }
 
     const std::vector<std::pair<juce::Identifier, NativeFunction>>& getNativeFunctions() const noexcept
     {
@@ -53,6 +58,7 @@ private:
     std::optional<juce::String> allowedOrigin;
     std::vector<std::pair<juce::String, juce::var>> initialisationData;
     std::vector<std::pair<juce::Identifier, NativeFunction>> nativeFunctions;
+    juce::StringArray newestOnlyEvents;
 };
 
 } // namespace torvel::web

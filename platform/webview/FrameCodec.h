@@ -32,6 +32,9 @@ enum class FrameKind : std::uint8_t
     allowNavigation,     // id: request
     refuseNavigation,    // id: request
     quit,
+    eventSocket,         // passes, as its one descriptor (SCM_RIGHTS), a new event socket for
+                         // the next web process that asks; no descriptor: none is coming
+    endWebProcess,       // the page's web process reads nothing any more: end it
 
     // helper -> plug-in
     plugReady = 64,      // body: decimal X11 window id of the helper's plug
@@ -40,8 +43,9 @@ enum class FrameKind : std::uint8_t
     navigationRequest,   // id: request; body: address
     newWindowRequest,    // body: address (never opened)
     loadFinished,        // body: address
-    pageEventsConnected, // the page's web process reads the event socket from now on
-    pageEventsLost,      // that web process has ended: the event socket is read no more
+    pageEventsConnected, // the page's web process reads the event socket offered last from now on
+    webProcessEnded,     // the page's web process has ended (its event socket is read no more);
+                         // body: why, "crashed", "memory" or "ended"
 
     // plug-in -> the page's web process, on the event socket
     pageEvent = 96       // body: event id, '\0', the payload as JSON text

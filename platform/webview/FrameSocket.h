@@ -6,8 +6,9 @@
 #include "FrameCodec.h"
 
 #include <cerrno>
+#include <deque>
 #include <string_view>
-#include <unistd.h>
+#include <sys/types.h>
 
 namespace torvel::web
 {
@@ -20,6 +21,20 @@ bool sendAll (int socket, std::string_view bytes);
 /** Writes the whole frame, as sendAll does. */
 bool sendFrame (int socket, const Frame& frame);
 
+/** Writes the whole frame as sendFrame does, passing the descriptor along with
+    its first bytes (SCM_RIGHTS); the sender keeps its own. */
+bool sendFrameWithDescriptor (int socket, const Frame& frame, int descriptor);
+
+/** Descriptors that arrived with a stream's bytes, oldest first. */
+using ReceivedDescriptors = std::deque<int>;
+
+/** One read, as read() does. Descriptors passed with the bytes arrive
+    close-on-exec and are appended to `descriptors`; without it (or past
+    maxHeldDescriptors) they are closed at once. */
+ssize_t receive (int socket, char* buffer, std::size_t size, ReceivedDescriptors* descriptors);
+
+constexpr std::size_t maxHeldDescriptors = 4;
+
 /** What one readFrames call found. */
 enum class SocketRead
 {
@@ -29,12 +44,14 @@ enum class SocketRead
 };
 
 /** Reads once what the socket has (waiting for it when the socket blocks) and
-    hands every whole frame that completes to onFrame, in order. */
+    hands every whole frame that completes to onFrame, in order. A descriptor
+    passed with a frame is in `descriptors` by the time that frame completes. */
 template <typename FrameHandler>
-SocketRead readFrames (int socket, FrameDecoder& decoder, FrameHandler&& onFrame)
+SocketRead readFrames (int socket, FrameDecoder& decoder, FrameHandler&& onFrame,
+                       ReceivedDescriptors* descriptors = nullptr)
 {
     char buffer[65536];
-    const auto numRead = ::read (socket, buffer, sizeof (buffer));
+    const auto numRead = receive (socket, buffer, sizeof (buffer), descriptors);
 
     if (numRead < 0 && (errno == EINTR || errno == EAGAIN))
         return SocketRead::open;

@@ -20,8 +20,8 @@ namespace
             ::close (fd);
     }
 
-    // A peer that stops reading must not hold the message thread for long: a
-    // send that cannot finish within this time gives the socket up.
+    // A helper that stops reading must not hold the message thread for long: a
+    // send that cannot finish within this time gives the channel up.
     void limitSendTime (int fd)
     {
         const timeval sendLimit { 5, 0 };
@@ -29,8 +29,8 @@ namespace
     }
 }
 
-HelperChannel::HelperChannel (FrameHandler onFrame)
-    : inbox (std::make_shared<Inbox> (Inbox { std::move (onFrame) }))
+HelperChannel::HelperChannel (FrameHandler frameHandler, EndHandler endHandler)
+    : onFrame (std::move (frameHandler)), onEnd (std::move (endHandler))
 {
 }
 
@@ -44,39 +44,25 @@ bool HelperChannel::start (const juce::File& program)
     if (isOpen() || ! program.existsAsFile())
         return false;
 
-    int ends[2], eventEnds[2] = { -1, -1 };
+    int ends[2];
 
     if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
 
-    // Without an event socket, events simply go through the channel.
-    if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, eventEnds) != 0)
-        eventEnds[0] = eventEnds[1] = -1;
-
-    const auto pid = launchWithChannel (program.getFullPathName().toStdString(), ends[1], eventEnds[1]);
+    const auto pid = launchWithChannel (program.getFullPathName().toStdString(), ends[1]);
     closeQuietly (ends[1]);
-    closeQuietly (eventEnds[1]);
 
     if (pid < 0)
     {
         closeQuietly (ends[0]);
-        closeQuietly (eventEnds[0]);
         return false;
     }
 
     limitSendTime (ends[0]);
-
-    if (eventEnds[0] >= 0)
-    {
-        limitSendTime (eventEnds[0]);
-        // Nothing ever comes back on the event socket.
-        ::shutdown (eventEnds[0], SHUT_RD);
-    }
-
     child = pid;
     socket = ends[0];
-    eventSocket = eventEnds[0];
-    // The reader's own reference: it never reads the member stop() resets.
+    inbox = std::make_shared<Inbox> (Inbox { onFrame, onEnd });
+    // The reader's own references: it never reads the members stop() resets.
     reader = std::thread (&HelperChannel::readLoop, socket, std::weak_ptr<Inbox> (inbox));
     return true;
 }
@@ -93,27 +79,36 @@ void HelperChannel::send (const Frame& frame)
         ::shutdown (socket, SHUT_RDWR);
 }
 
-bool HelperChannel::sendOnEventSocket (const Frame& frame)
+int HelperChannel::offerEventSocket()
 {
-    const std::lock_guard<std::mutex> lock (sendLock);
+    int ends[2] = { -1, -1 };
+    const bool made = ::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0;
+    bool offered = false;
 
-    if (eventSocket < 0)
-        return false;
+    {
+        const std::lock_guard<std::mutex> lock (sendLock);
+        const Frame offer { FrameKind::eventSocket, 0, {} };
 
-    if (sendFrame (eventSocket, frame))
-        return true;
+        if (socket >= 0)
+        {
+            offered = made ? sendFrameWithDescriptor (socket, offer, ends[1]) : sendFrame (socket, offer);
 
-    // A frame cut short leaves the reader nothing it could go on from.
-    closeQuietly (eventSocket);
-    eventSocket = -1;
-    return false;
-}
+            if (! offered)
+                ::shutdown (socket, SHUT_RDWR);
+        }
+    }
 
-void HelperChannel::closeEventSocket()
-{
-    const std::lock_guard<std::mutex> lock (sendLock);
-    closeQuietly (eventSocket);
-    eventSocket = -1;
+    closeQuietly (ends[1]);
+
+    if (! (made && offered))
+    {
+        closeQuietly (ends[0]);
+        return -1;
+    }
+
+    // Nothing ever comes back on an event socket.
+    ::shutdown (ends[0], SHUT_RD);
+    return ends[0];
 }
 
 void HelperChannel::readLoop (int readSocket, std::weak_ptr<Inbox> weakInbox)
@@ -130,12 +125,18 @@ void HelperChannel::readLoop (int readSocket, std::weak_ptr<Inbox> weakInbox)
 
     // Until the helper ends, stop() shuts the socket or the stream goes corrupt.
     while (readFrames (readSocket, decoder, post) == SocketRead::open) {}
+
+    juce::MessageManager::callAsync ([weakInbox]
+    {
+        if (auto live = weakInbox.lock())
+            live->ended();
+    });
 }
 
 void HelperChannel::stop()
 {
     // Frames already posted, and any the reader posts before it ends, find no
-    // inbox and are dropped.
+    // inbox and are dropped; so is the end.
     inbox.reset();
 
     if (socket >= 0)
@@ -150,13 +151,13 @@ void HelperChannel::stop()
     {
         const std::lock_guard<std::mutex> lock (sendLock);
         closeQuietly (socket);
-        closeQuietly (eventSocket);
-        socket = eventSocket = -1;
+        socket = -1;
     }
 
     if (child > 0)
     {
-        // A moment to quit by itself, then it is ended.
+        // A moment to quit by itself (one that has ended already is reaped
+        // at once), then it is ended.
         for (int attempt = 0; attempt < 50; ++attempt)
         {
             if (::waitpid (child, nullptr, WNOHANG) == child)

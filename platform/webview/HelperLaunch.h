@@ -1,10 +1,10 @@
 #pragma once
 
-// How a web view helper program is started and finds its sockets: the
-// channel is its descriptor 3, named on its command line as --channel-fd 3;
-// the event socket, when there is one, its descriptor 4, named as
-// --events-fd 4. The helper hands the event socket on to the page's web
-// process through the extension it loads from its own folder.
+// How a web view helper program is started and finds its channel: the
+// channel is its descriptor 3, named on its command line as --channel-fd 3,
+// and the only descriptor from 3 up it inherits. Event sockets reach it later,
+// over the channel (FrameKind::eventSocket), and it hands each on to the page's
+// web process through the extension it loads from the extension's own folder.
 // Plain C++ and POSIX with no framework types: the helper links it too.
 
 #include <string>
@@ -14,25 +14,25 @@ namespace torvel::web
 {
 
 constexpr int helperChannelDescriptor = 3;
-constexpr int helperEventsDescriptor = 4;
 
-/** The web process extension's file, beside the helper program. */
+/** The folder beside the helper program that holds the web process extension
+    and nothing else: WebKit loads every module it finds there. The build
+    names it (it puts the extension there). */
+constexpr const char* pageEventsFolderName = TORVEL_WEBVIEW_EXTENSION_FOLDER;
+
+/** The web process extension's file, in that folder. */
 constexpr const char* pageEventsModuleName = "libtorvel-webview-events.so";
 
 /** The message the extension sends the helper's view for the event socket;
-    the reply carries it, the first time only. */
+    the reply carries one when the helper holds one. */
 constexpr const char* pageEventsRequest = "torvel-page-events";
 
-/** Starts the program with the socket `channel` as its descriptor 3, the
-    socket `events` (when not -1) as its descriptor 4, and every other
-    descriptor from 3 up left behind. The caller keeps both open. Returns the
-    child's process id, or -1 when it could not be started. */
-pid_t launchWithChannel (const std::string& program, int channel, int events = -1);
+/** Starts the program with the socket `channel` as its descriptor 3 and every
+    other descriptor from 3 up left behind. The caller keeps `channel` open.
+    Returns the child's process id, or -1 when it could not be started. */
+pid_t launchWithChannel (const std::string& program, int channel);
 
 /** The descriptor given by --channel-fd N on a helper's command line, or -1. */
 int channelArgument (int argc, char** argv);
-
-/** The descriptor given by --events-fd N on a helper's command line, or -1. */
-int eventsArgument (int argc, char** argv);
 
 } // namespace torvel::web

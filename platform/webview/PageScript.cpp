@@ -28,7 +28,12 @@ juce::String PageScript::webKitUserScript (const juce::var& initialisationData)
 
 juce::String PageScript::emitScript (const juce::String& eventId, const juce::var& payload)
 {
-    return "window.__JUCE__.backend.emitByBackend (" + toJson (eventId) + ", " + toJson (toJson (payload)) + ");";
+    return emitJsonScript (eventId, toJson (payload));
+}
+
+juce::String PageScript::emitJsonScript (const juce::String& eventId, const juce::String& jsonText)
+{
+    return "window.__JUCE__.backend.emitByBackend (" + toJson (eventId) + ", " + toJson (jsonText) + ");";
 }
 
 } // namespace torvel::web

@@ -27,6 +27,9 @@ public:
 
     /** Delivers one event to the page's listeners. */
     static juce::String emitScript (const juce::String& eventId, const juce::var& payload);
+
+    /** The same for a payload already written as JSON text (by toJson). */
+    static juce::String emitJsonScript (const juce::String& eventId, const juce::String& jsonText);
 };
 
 } // namespace torvel::web

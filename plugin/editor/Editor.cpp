@@ -37,7 +37,7 @@ Editor::Editor (Processor& processorToShow)
                   browser.emitEventIfBrowserIsVisible (eventId, payload);
                   return browser.isVisible();
               }),
-      browser (options(), launcher)
+      browser (options(), launcher, [this] { bridge.pageEnded(); })
 {
     // Read before the size limits below resize the still empty editor: that
     // resize runs resized(), which overwrites the stored width.
@@ -70,7 +70,8 @@ web::BrowserOptions Editor::options()
                       .withKeepPageLoadedWhenBrowserIsHidden()
                       .withResourceProvider (serveResource)
                       .withInitialisationData ("torvelPresets", UserPresetStore (UserPresetStore::getUserPresetsFile()).startupText())
-                      .withInitialisationData ("torvelVersion", PageBridge::versionText);
+                      .withInitialisationData ("torvelVersion", PageBridge::versionText)
+                      .withNewestOnlyEvent ("torvelMeters");
 
     for (auto& [name, function] : bridge.nativeFunctions())
         result = result.withNativeFunction (name, std::move (function));
@@ -100,9 +101,16 @@ void Editor::timerCallback()
 }
 
 //==============================================================================
-Editor::Browser::Browser (const web::BrowserOptions& options, web::LinkLauncher& linkLauncher)
-    : web::BrowserComponent (options), launcher (linkLauncher)
+Editor::Browser::Browser (const web::BrowserOptions& options, web::LinkLauncher& linkLauncher,
+                          std::function<void()> pageEndedHandler)
+    : web::BrowserComponent (options), launcher (linkLauncher), onPageEnded (std::move (pageEndedHandler))
 {
+}
+
+void Editor::Browser::pageEnded()
+{
+    if (onPageEnded != nullptr)
+        onPageEnded();
 }
 
 bool Editor::Browser::pageAboutToLoad (const juce::String& url)

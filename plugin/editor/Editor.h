@@ -28,17 +28,21 @@ public:
     //==============================================================================
     /** The web view. It stays on the page: only the blank page and the
         resource provider's own addresses load; the maker's web and mail links
-        open outside; nothing else loads and no second window opens. */
+        open outside; nothing else loads and no second window opens. When the
+        page goes with its process, the bridge hears of it (onPageEnded). */
     class Browser : public web::BrowserComponent
     {
     public:
-        Browser (const web::BrowserOptions& options, web::LinkLauncher& linkLauncher);
+        Browser (const web::BrowserOptions& options, web::LinkLauncher& linkLauncher,
+                 std::function<void()> onPageEnded = nullptr);
 
         bool pageAboutToLoad (const juce::String& url) override;
         void newWindowAttemptingToLoad (const juce::String& url) override;
+        void pageEnded() override;
 
     private:
         web::LinkLauncher& launcher;
+        std::function<void()> onPageEnded;
     };
 
     /** The maker's web site; ends in "/" so that only its own pages match. */

@@ -16,10 +16,24 @@ PageBridge::PageBridge (Processor& processorToUse, juce::Component& viewToResize
 
 PageBridge::~PageBridge()
 {
+    endOpenGestures();
+}
+
+void PageBridge::endOpenGestures()
+{
     // A gesture the page began is never left open in the host.
     for (const auto& id : openGestures)
         if (auto* parameter = processor.apvts.getParameter (id))
             parameter->endChangeGesture();
+
+    openGestures.clear();
+}
+
+void PageBridge::pageEnded()
+{
+    endOpenGestures();
+    pageReady = false;
+    tickCount = 0;
 }
 
 std::vector<std::pair<juce::Identifier, web::NativeFunction>> PageBridge::nativeFunctions()

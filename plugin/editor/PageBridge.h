@@ -34,6 +34,11 @@ public:
         values and view on every second tick, each only when it changed. */
     void timerTick();
 
+    /** The page has gone with its process: the gestures it left open end in
+        the host, and nothing is sent until a new page says Hello (whose reply
+        then carries the processor's state as it is by then). */
+    void pageEnded();
+
     /** The Hello object; also remembers what the page now shows. */
     juce::var helloReply();
 
@@ -62,6 +67,7 @@ public:
     bool isPageReady() const noexcept { return pageReady; }
 
 private:
+    void endOpenGestures();
     void applyDiff (const juce::var& diff);
     void rememberPageEdits (const juce::var& diff);
     void notifyHostOfPresetChange();

@@ -3,8 +3,10 @@
 // copy of the program under the helper's name); it starts the real helper
 // with a channel of its own, passes every byte on unchanged in both
 // directions, and appends each meter event the editor sends to a log. The
-// event socket it is given it keeps to itself, so the real helper never says
-// the page reads one and the program's events all come through the channel:
+// event sockets the program passes over the channel do not come through (the
+// tap reads bytes, not the descriptors sent with them), so the real helper
+// never has one to hand on and the program's events all come through the
+// channel:
 //
 //     <CLOCK_MONOTONIC seconds> <the event's payload as a JSON string literal>
 //

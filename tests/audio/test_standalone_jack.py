@@ -47,6 +47,7 @@ SUPPORT = os.path.join(HERE, "..", "support")
 sys.path.insert(0, SUPPORT)
 
 from jack_session import SessionError, StandaloneOnJack, print_log_tails  # noqa: E402
+from on_display import rerun_on_display  # noqa: E402
 from time_scale import scaled, time_scale  # noqa: E402
 
 SKIPPED = 77
@@ -302,10 +303,7 @@ def main():
     parser.add_argument("--on-display", action="store_true")
     options = parser.parse_args()
 
-    if not options.on_display:
-        runner = os.path.join(SUPPORT, "under_xvfb.sh")
-        os.execv(runner, [runner, "--screen", "2560x1600x24", sys.executable, os.path.abspath(__file__),
-                          "--on-display", *sys.argv[1:]])
+    rerun_on_display(__file__, options)
 
     options.figures = os.path.abspath(f"standalone_jack_{options.case}.figures.txt")
     if os.path.exists(options.figures):

@@ -4,11 +4,8 @@ A private JACK server with its dummy driver and the program on it (with its real
 web view helper: the page is drawn), under a virtual display. A screenshot before
 any sound shows the output LED column dark; our probe (torvel_jack_probe) then
 plays its tone into the program, and a screenshot while it plays shows the output
-column lit from the bottom up to about where the tone's level is printed.
-
-The editor window keeps the faceplate's aspect 1586:992 and fills its width; the
-faceplate sits at the bottom of the window, under the window's own title bar, so
-plate pixels map onto the screen from the window's geometry alone.
+column lit from the bottom up to about where the tone's level is printed
+(tests/support/faceplate_leds.py finds the column in the window).
 
 Exit 77 (skipped) when the column stays dark while the JACK server reports that
 the machine lost real time (xruns): then the machine, not the program, kept the
@@ -31,13 +28,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SUPPORT = os.path.join(HERE, "..", "support")
 sys.path.insert(0, SUPPORT)
 
+from faceplate_leds import LED_YS, find_window, output_leds  # noqa: E402
 from jack_session import SessionError, StandaloneOnJack, print_log_tails  # noqa: E402
+from on_display import rerun_on_display  # noqa: E402
 from time_scale import scaled  # noqa: E402
 
 SKIPPED = 77
-PLATE_WIDTH, PLATE_HEIGHT = 1586, 992
-OUTPUT_LED_X, LED_WIDTH, LED_HEIGHT = 1421, 40, 11
-LED_YS = [246, 263, 279, 296, 312, 329, 345, 362, 378, 395, 411, 428, 444, 461, 478, 494, 511, 527]
 PAGE_BACKGROUND = "101112"
 # The probe's tone peaks at -12 dBFS: the output column lights at least LEDs 12 to 18.
 LEAST_LIT_FROM_BOTTOM = 7
@@ -91,36 +87,13 @@ def read_png(path):
 
 
 def lit_leds(path, window):
-    """For each output LED, top first: whether its middle glows (bright and warm)."""
+    """For each output LED of the screenshot, top first: whether it glows."""
     _, _, rows, channels = read_png(path)
-    x0, y0, width, height = window
-    scale = width / PLATE_WIDTH
-    top = y0 + height - PLATE_HEIGHT * scale
-    lit = []
-    for led_y in LED_YS:
-        warm = 0
-        for dx in range(8, LED_WIDTH - 8, 4):
-            sx = round(x0 + (OUTPUT_LED_X + dx) * scale)
-            sy = round(top + (led_y + LED_HEIGHT / 2) * scale)
-            r, g, b = rows[sy][sx * channels:sx * channels + 3]
-            warm += 1 if r > 150 and r - b > 60 else 0
-        lit.append(warm * 2 > len(range(8, LED_WIDTH - 8, 4)))
-    return lit
+    return output_leds(lambda x, y: tuple(rows[y][x * channels:x * channels + 3]), window)
 
 
 def run(command, **kwargs):
     return subprocess.run(command, capture_output=True, text=True, **kwargs)
-
-
-def find_window():
-    for _ in range(scaled(150)):
-        found = run(["xdotool", "search", "--onlyvisible", "--name", "^TORVEL$"]).stdout.split()
-        if found:
-            shell = run(["xdotool", "getwindowgeometry", "--shell", found[0]]).stdout
-            values = dict(line.split("=", 1) for line in shell.split())
-            return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-        time.sleep(0.2)
-    raise Failure("no TORVEL window appeared")
 
 
 def screenshot(options, path, window):
@@ -146,7 +119,10 @@ def poll_leds(options, path, window, done, deadline, ended=lambda: False):
 def check(options, folder):
     jackd_log = None
     with StandaloneOnJack(options.program, options.settings_tool, log_folder=folder) as session:
-        window = find_window()
+        try:
+            window = find_window()
+        except RuntimeError as reason:
+            raise Failure(str(reason)) from None
         dark = os.path.join(options.output, "leds-dark.png")
         lit = os.path.join(options.output, "leds-lit.png")
 
@@ -200,10 +176,7 @@ def main():
     parser.add_argument("--on-display", action="store_true")
     options = parser.parse_args()
 
-    if not options.on_display:
-        runner = os.path.join(SUPPORT, "under_xvfb.sh")
-        os.execv(runner, [runner, "--screen", "2560x1600x24", sys.executable, os.path.abspath(__file__),
-                          "--on-display", *sys.argv[1:]])
+    rerun_on_display(__file__, options)
 
     with tempfile.TemporaryDirectory(prefix="torvel-leds-") as folder:
         try:

@@ -4,6 +4,7 @@
 
 using namespace torvel;
 using torvel::testing::BridgeFixture;
+using torvel::testing::HostRecorder;
 using torvel::testing::publishedMeters;
 
 namespace
@@ -205,4 +206,32 @@ TEST (PushTimer, MeterPayloadCarriesTheFactorInForceAndTheReportedLatency)
     for (int block = 0; block < 4; ++block)
         f.processor.processBlock (buffer, midi);
     EXPECT_EQ ((int) makeMeterPayload (f.processor)["factor"], 1);
+}
+
+TEST (PushTimer, APageThatEndsLeavesNoGestureOpenAndItsSuccessorStartsFromTheProcessorsStateThen)
+{
+    BridgeFixture f;
+    HostRecorder host (f.processor);
+    const int heat = f.processor.apvts.getParameter ("heat")->getParameterIndex();
+    f.call ("torvelHello");
+    f.call ("torvelGesture", "[\"begin\",\"heat\"]");
+    tick (f, 3);
+    f.takeEvents();
+
+    // The web process dies in the middle of a drag.
+    f.bridge->pageEnded();
+    EXPECT_EQ (host.gestures, (std::vector<int> { heat, -1 - heat }));
+    EXPECT_TRUE (f.bridge->getOpenGestures().isEmpty());
+    EXPECT_FALSE (f.bridge->isPageReady());
+
+    // Nothing is sent while no page is there, whatever changes meanwhile.
+    f.setUnits ("heat", 61.0f);
+    tick (f, 4);
+    EXPECT_TRUE (f.events.isEmpty());
+
+    // The new page says Hello and sees heat at 61; the timer starts counting afresh.
+    const auto hello = juce::JSON::parse (f.call ("torvelHello"));
+    EXPECT_EQ ((double) hello["state"]["v"]["heat"], 61.0);
+    tick (f, 2);
+    EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters" }));
 }

@@ -1,6 +1,7 @@
-// The release's faceplate picture: the committed file is what the page's art
-// makes now, and the shrinking behind it averages areas.
+// The release's faceplate picture and application icon: the committed files
+// are what the page's art makes now, and the shrinking behind them averages areas.
 #include "FaceplatePicture.h"
+#include "ReleaseIcon.h"
 
 #include "../support/SamePixels.h"
 
@@ -18,19 +19,29 @@ juce::Image decode (const juce::MemoryBlock& bytes)
     return juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
 }
 
-TEST (ReleaseFaceplate, TheCommittedPictureIsWhatTheArtMakes)
+TEST (ReleaseFaceplate, TheCommittedPicturesAreWhatTheArtMakes)
 {
-    juce::String error;
-    const auto made = faceplateJpeg (juce::File (TORVEL_ART_FOLDER), error);
-    ASSERT_FALSE (made.isEmpty()) << error;
+    using Maker = juce::MemoryBlock (*) (const juce::File&, juce::String&);
+    const struct { Maker make; const char* committed; juce::Rectangle<int> bounds; } pictures[] = {
+        { faceplateJpeg, TORVEL_RELEASE_FACEPLATE, { 648, 405 } },
+        { iconPng, TORVEL_RELEASE_ICON, { iconSize, iconSize } },
+    };
 
-    juce::MemoryBlock committed;
-    ASSERT_TRUE (juce::File (TORVEL_RELEASE_FACEPLATE).loadFileAsData (committed));
-    const auto picture = decode (committed);
-    EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (648, 405));
-    EXPECT_TRUE (samePixels (picture, decode (made)))
-        << "installer/release/faceplate.jpg is not what the faceplate art makes: run "
-           "build/installer/release/torvel_release_faceplate plugin/page/art installer/release/faceplate.jpg";
+    for (const auto& picture : pictures)
+    {
+        SCOPED_TRACE (picture.committed);
+        juce::String error;
+        const auto made = picture.make (juce::File (TORVEL_ART_FOLDER), error);
+        ASSERT_FALSE (made.isEmpty()) << error;
+
+        juce::MemoryBlock committed;
+        ASSERT_TRUE (juce::File (picture.committed).loadFileAsData (committed));
+        const auto shown = decode (committed);
+        EXPECT_EQ (shown.getBounds(), picture.bounds);
+        EXPECT_TRUE (samePixels (shown, decode (made)))
+            << "the committed picture is not what the faceplate art makes: run "
+               "build/installer/release/torvel_release_faceplate plugin/page/art installer/release/faceplate.jpg installer/release/icon.png";
+    }
 }
 
 TEST (ReleaseFaceplate, ShrinkingAveragesTheAreaEachPixelCovers)

@@ -8,6 +8,9 @@
 //                                         many colours for a picture, one for
 //                                         a plain fill, a bright value where
 //                                         text is drawn on the dark page
+//   quillon_x11_window grab WINDOW FILE   writes the window's pixels to FILE as
+//                                         a binary PPM picture, for a test to
+//                                         compare two states of the window
 //   quillon_x11_window hold               creates the close protocol's atoms and
 //                                         stays connected until its standard
 //                                         input ends, as a window manager does
@@ -68,6 +71,43 @@ namespace
         XDestroyImage (image);
         return 0;
     }
+
+    int writePicture (Display* display, Window window, const char* path)
+    {
+        XWindowAttributes attributes;
+
+        if (XGetWindowAttributes (display, window, &attributes) == 0)
+            return 1;
+
+        XImage* image = XGetImage (display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height,
+                                   AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+            return 1;
+
+        std::FILE* file = std::fopen (path, "wb");
+        auto written = file != nullptr;
+
+        if (written)
+        {
+            std::fprintf (file, "P6\n%d %d\n255\n", attributes.width, attributes.height);
+
+            for (int row = 0; row < attributes.height; ++row)
+                for (int column = 0; column < attributes.width; ++column)
+                {
+                    const auto value = XGetPixel (image, column, row);
+                    const unsigned char rgb[] = { (unsigned char) ((value & image->red_mask) >> 16),
+                                                  (unsigned char) ((value & image->green_mask) >> 8),
+                                                  (unsigned char) (value & image->blue_mask) };
+                    std::fwrite (rgb, 1, sizeof (rgb), file);
+                }
+
+            written = std::fclose (file) == 0;
+        }
+
+        XDestroyImage (image);
+        return written ? 0 : 1;
+    }
 }
 
 int main (int argc, char** argv)
@@ -75,11 +115,13 @@ int main (int argc, char** argv)
     const auto isPixel = argc == 5 && std::strcmp (argv[1], "pixel") == 0;
     const auto isRegion = argc == 7 && std::strcmp (argv[1], "region") == 0;
     const auto isClose = argc == 3 && std::strcmp (argv[1], "close") == 0;
+    const auto isGrab = argc == 4 && std::strcmp (argv[1], "grab") == 0;
     const auto isHold = argc == 2 && std::strcmp (argv[1], "hold") == 0;
 
-    if (! isPixel && ! isRegion && ! isClose && ! isHold)
+    if (! isPixel && ! isRegion && ! isClose && ! isGrab && ! isHold)
     {
-        std::fprintf (stderr, "usage: quillon_x11_window pixel WINDOW X Y | region WINDOW X Y W H | close WINDOW | hold\n");
+        std::fprintf (stderr, "usage: quillon_x11_window pixel WINDOW X Y | region WINDOW X Y W H | close WINDOW"
+                              " | grab WINDOW FILE | hold\n");
         return 2;
     }
 
@@ -106,6 +148,7 @@ int main (int argc, char** argv)
     const auto result = isPixel    ? printPixel (display, window, std::atoi (argv[3]), std::atoi (argv[4]))
                       : isRegion ? printRegion (display, window, std::atoi (argv[3]), std::atoi (argv[4]),
                                                 std::atoi (argv[5]), std::atoi (argv[6]))
+                      : isGrab   ? writePicture (display, window, argv[3])
                                  : (sendCloseRequest (display, window) ? 0 : 1);
     XCloseDisplay (display);
     return result;

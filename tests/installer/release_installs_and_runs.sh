@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The release installer installs Torvel's standalone bundle twice into a fresh
-# prefix, and the program installed there starts under a virtual display,
-# shows its window and its page through the web view helper installed beside
-# it, and quits cleanly.
+# prefix, and the program its desktop entry starts (the entry valid, its Exec
+# read as the desktop reads it) runs under a virtual display, shows its window
+# and its page through the web view helper installed beside it, and quits
+# cleanly.
 # Usage: release_installs_and_runs.sh RELEASE_INSTALLER SCREENSHOT_TOOL OUT.png
 set -euo pipefail
 release=$1
 shot_tool=$2
 out=$3
-shows_page=$(cd "$(dirname "$0")/../webview-x11" && pwd)/standalone_shows_page.sh
+here=$(cd "$(dirname "$0")" && pwd)
+shows_page=$here/../webview-x11/standalone_shows_page.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,6 +24,12 @@ for run in first second; do
     }
 done
 
+program=$(/usr/bin/python3 "$here/install_checks.py" desktop-program "$prefix/.local/share/applications/TORVEL.desktop")
+[ "$program" = "$prefix/Applications/TORVEL.app/TORVEL" ] || {
+    echo "the desktop entry starts $program, not the installed program"
+    exit 1
+}
+
 # Take the build tree out of reach: the installed program must not need it.
 cd "$work"
-"$shows_page" "$prefix/Applications/TORVEL.app/TORVEL" "$shot_tool" "$OLDPWD/$out"
+"$shows_page" "$program" "$shot_tool" "$OLDPWD/$out"

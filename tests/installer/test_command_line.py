@@ -1,6 +1,8 @@
 """The installer program as a console tool: exact report lines and exit codes,
-the installed tree against unzip, and payloads that try to write outside their
-bundle. Usage: test_command_line.py <installer executable>"""
+the installed tree against unzip, payloads that try to write outside their
+bundle or arrive damaged, reinstalling as an ordinary user over read-only
+copies and leftovers, and the desktop entry of an installed application.
+Usage: test_command_line.py <installer executable>"""
 import os
 import shutil
 import stat
@@ -8,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 sys.dont_write_bytecode = True
 
@@ -17,8 +20,9 @@ NO_DISPLAY = ":none"
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from time_scale import scaled  # noqa: E402
-from zip_fixtures import (FILE, FOLDER, LINK, good_bundles, lie_about_size, product_entries, rename_entry,
-                          with_trailer, zip_bytes)
+from install_checks import NOBODY, exec_argv, icon, ordinary_user, read, tree, validation_problems  # noqa: E402
+from zip_fixtures import (FILE, FOLDER, LINK, damage_entry, good_bundles, lie_about_size, product_entries,  # noqa: E402
+                          rename_entry, tiny_png, with_trailer, zip_bytes)
 
 INSTALLER = None
 VST3 = "Library/Audio/Plug-Ins/VST3"
@@ -32,6 +36,7 @@ class InstallerCase(unittest.TestCase):
         self.tmp = tempfile.mkdtemp(prefix="quillon-")
         self.home = os.path.join(self.tmp, "home")
         self.prefix = os.path.join(self.tmp, "prefix root")
+        self.as_user = {}
         os.makedirs(self.home)
 
     def tearDown(self):
@@ -48,7 +53,8 @@ class InstallerCase(unittest.TestCase):
 
     def run_installer(self, *args, program=None):
         result = subprocess.run([program or INSTALLER, *args], capture_output=True, text=True, timeout=scaled(120),
-                                cwd=self.tmp, env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY})
+                                cwd=self.tmp, env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY},
+                                **self.as_user)
         return result.stdout, result.returncode
 
     def under(self, root, folder, name):
@@ -277,6 +283,172 @@ class UnsafeEntries(InstallerCase):
                 self.assertNotEqual(code, 0)
                 written = [p for p in self.snapshot_outside() if p not in before]
                 self.assertTrue(all(p.startswith(self.prefix) and "evil" not in p for p in written), written)
+
+
+class DamagedEntries(InstallerCase):
+    """One bit of an entry flipped, its recorded size kept: only the entry's
+    checksum shows the damage, in stored and in compressed archives alike."""
+
+    SO = "Payload/VST3/Torvel.vst3/Contents/x86_64-linux/Torvel.so"
+
+    def test_a_damaged_bundle_is_broken_and_never_replaces_the_old_copy(self):
+        vst3 = self.under(self.prefix, VST3, "Torvel.vst3")
+        au = self.under(self.prefix, AU, "Torvel.component")
+        for label, compression in [("stored", zipfile.ZIP_STORED), ("deflated", zipfile.ZIP_DEFLATED)]:
+            with self.subTest(label):
+                good = zip_bytes(product_entries() + good_bundles()[:5], compression)
+                shutil.rmtree(self.prefix, ignore_errors=True)
+                self.assertEqual(self.run_installer("--install", "--prefix", self.prefix,
+                                                    "--payload-file", self.write("good.zip", good))[1], 0)
+                old = tree(vst3)
+                damaged = self.write("damaged.zip", damage_entry(good, self.SO))
+
+                out, code = self.run_installer("--verify-payload", "--payload-file", damaged)
+                self.assertEqual((out.splitlines()[2:], code),
+                                 ([f"BROKEN VST3: Torvel.vst3, 2 files, 70019 bytes -> {self.under(self.home, VST3, 'Torvel.vst3')}",
+                                   f"ok Audio Unit: Torvel.component, 2 files, 5009 bytes -> {self.under(self.home, AU, 'Torvel.component')}"], 4))
+
+                out, code = self.run_installer("--install", "--prefix", self.prefix, "--payload-file", damaged)
+                self.assertEqual((out, code), (f"FAILED VST3 -> {vst3}\nok Audio Unit -> {au}\n", 1))
+                self.assertEqual(tree(vst3), old)
+                self.assertEqual(os.listdir(os.path.dirname(vst3)), ["Torvel.vst3"])
+
+    def test_a_damaged_product_configuration_is_no_configuration(self):
+        # A flipped bit in a stored name still parses as JSON: "Torvel" becomes another name.
+        damaged = damage_entry(zip_bytes(product_entries() + good_bundles(), zipfile.ZIP_STORED), "product.json")
+        out, code = self.run_installer("--verify-payload", "--payload-file", self.write("damaged.zip", damaged))
+        self.assertEqual((out, code), ("payload: archive\nerror: no product configuration\n", 3))
+
+
+class OrdinaryUser(InstallerCase):
+    """Reinstalling the standalone application as the user who owns it (root,
+    who may write anywhere, would hide what goes wrong): a read-only old copy
+    and what earlier runs left hidden beside it."""
+
+    def setUp(self):
+        super().setUp()
+        self.as_user = ordinary_user(self.tmp)
+        self.give_to_user(self.home)
+        app_only = [e for e in good_bundles() if "/Standalone/" in e[1]]
+        self.payload_file = self.payload(product_entries() + app_only)
+        self.apps = os.path.join(self.prefix, APPS)
+        self.app = os.path.join(self.apps, "TORVEL.app")
+        self.program = os.path.join(self.app, "Contents", "MacOS", "TORVEL")
+        self.expected = dict((e[1], e[2]) for e in app_only)["Payload/Standalone/TORVEL.app/Contents/MacOS/TORVEL"]
+
+    def give_to_user(self, root):
+        for folder, dirs, files in os.walk(root):
+            for path in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+                if self.as_user:
+                    os.lchown(path, NOBODY, NOBODY)
+
+    def make_read_only(self, root):
+        for folder, _, files in os.walk(root, topdown=False):
+            for path in [os.path.join(folder, n) for n in files] + [folder]:
+                os.chmod(path, os.lstat(path).st_mode & ~0o222)
+
+    def leave(self, path, name):
+        os.makedirs(os.path.join(path, "Contents"))
+        with open(os.path.join(path, "Contents", name), "w") as f:
+            f.write("left by an earlier run")
+        self.give_to_user(path)
+        self.make_read_only(path)
+
+    def install(self):
+        return self.run_installer("--install", "--standalone", "--prefix", self.prefix, "--payload-file", self.payload_file)
+
+    def assert_new_copy_alone(self):
+        self.assertEqual(os.listdir(self.apps), ["TORVEL.app"])
+        self.assertEqual(read(self.program), self.expected)
+        self.assertEqual([os.path.relpath(os.path.join(d, n), self.app) for d, _, files in os.walk(self.app) for n in files],
+                         ["Contents/MacOS/TORVEL"])
+
+    def test_a_read_only_old_copy_is_replaced_whole(self):
+        self.assertEqual(self.install()[1], 0)
+        self.leave(os.path.join(self.app, "Old"), "only in the old copy")
+        self.make_read_only(self.app)
+
+        self.assertEqual(self.install(), (f"ok Standalone app -> {self.app}\n", 0))
+        self.assert_new_copy_alone()
+
+    def test_read_only_leftovers_of_earlier_runs_never_block_an_install(self):
+        self.assertEqual(self.install()[1], 0)
+        self.leave(os.path.join(self.apps, ".TORVEL.app.replaced"), "old copy moved aside")
+        self.leave(os.path.join(self.apps, ".TORVEL.app.installing"), "half-built copy")
+
+        self.assertEqual(self.install(), (f"ok Standalone app -> {self.app}\n", 0))
+        self.assert_new_copy_alone()
+
+    def test_an_old_copy_that_cannot_be_removed_fails_and_stays_whole(self):
+        if not self.as_user:
+            self.skipTest("needs root to give the old copy a folder its user cannot change")
+        self.assertEqual(self.install()[1], 0)
+        locked = os.path.join(self.app, "Contents", "Locked")
+        os.makedirs(locked)
+        with open(os.path.join(locked, "root's"), "w") as f:
+            f.write("not the user's")
+        os.chmod(locked, 0o555)
+        before = tree(self.app)
+
+        self.assertEqual(self.install(), (f"FAILED Standalone app -> {self.app}\n", 1))
+        self.assertEqual(tree(self.app), before)
+        self.assertEqual(os.listdir(self.apps), ["TORVEL.app"])
+
+
+class DesktopEntries(InstallerCase):
+    """A standalone application with its program at the top of its bundle gets
+    the desktop's menu entry, read here by GLib and desktop-file-validate."""
+
+    PROGRAM = b'#!/bin/sh\necho "started $0"\n'
+
+    def app_payload(self, name="app.zip", program=True, damaged=False):
+        app = [(FILE, "Payload/Standalone/TORVEL.app/TORVEL.png", tiny_png(), 0o644)]
+        if program:
+            app.append((FILE, "Payload/Standalone/TORVEL.app/TORVEL", self.PROGRAM, 0o755))
+        archive = zip_bytes(product_entries() + app)
+        return self.write(name, damage_entry(archive, "Payload/Standalone/TORVEL.app/TORVEL.png") if damaged else archive)
+
+    def entry(self, root):
+        return os.path.join(root, ".local", "share", "applications", "TORVEL.desktop")
+
+    def test_the_entry_is_valid_and_starts_the_installed_program_wherever_it_lies(self):
+        payload = self.app_payload()
+        for label, root, prefix in [
+            ("home folder", self.home, []),
+            ("awkward prefix", os.path.join(self.tmp, 'a "quoted" $HOME `date` back\\slash 100% ;&|<>*?#()'), None),
+        ]:
+            with self.subTest(label):
+                prefix = ["--prefix", root] if prefix is None else prefix
+                program = os.path.join(root, APPS, "TORVEL.app", "TORVEL")
+                out, code = self.run_installer("--install", "--standalone", "--payload-file", payload, *prefix)
+                self.assertEqual((out, code), (f"ok Standalone app -> {os.path.dirname(program)}\n", 0))
+
+                entry = self.entry(root)
+                self.assertEqual(validation_problems(entry), "")
+                self.assertEqual(exec_argv(entry), [program])
+                started = subprocess.run(exec_argv(entry), capture_output=True, text=True, timeout=scaled(30))
+                self.assertEqual(started.stdout, f"started {program}\n")
+                self.assertEqual(icon(entry), program + ".png")
+                self.assertEqual(read(icon(entry)), tiny_png())
+
+    def test_the_entry_goes_with_the_bundle(self):
+        entry = self.entry(self.prefix)
+        applications = os.path.dirname(entry)
+
+        def install(payload):
+            return self.run_installer("--install", "--standalone", "--prefix", self.prefix, "--payload-file", payload)
+
+        self.assertEqual(install(self.app_payload("damaged.zip", damaged=True))[1], 1)
+        self.assertFalse(os.path.exists(applications) and os.listdir(applications))
+
+        self.assertEqual(install(self.app_payload())[1], 0)
+        earlier = tree(applications)
+        self.assertEqual(install(self.app_payload("damaged.zip", damaged=True))[1], 1)
+        self.assertEqual(tree(applications), earlier)
+
+        # A bundle without a program at its top (shaped for macOS) has nothing for the entry to start.
+        self.assertEqual(install(self.app_payload("no program.zip", program=False))[1], 0)
+        self.assertEqual(os.listdir(applications), [])
 
 
 if __name__ == "__main__":

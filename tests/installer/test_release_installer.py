@@ -1,10 +1,10 @@
 """The release installer, the file a user downloads: the installer program
 unchanged with Torvel's payload appended, assembled to the same bytes from the
-same inputs, verified and installed from the command line, installed twice,
-and installed onto a disk that runs out part-way.
+same inputs, verified and installed from the command line with the desktop's
+entry for the program, installed twice, installed onto a disk that runs out
+part-way, and downloaded with a bit flipped.
 Usage: test_release_installer.py RELEASE_INSTALLER PAYLOAD_ZIP ASSEMBLER INSTALLER PROGRAM HELPER FACEPLATE
-    EXTENSION"""
-import hashlib
+    EXTENSION ICON"""
 import json
 import os
 import resource
@@ -27,39 +27,30 @@ NO_DISPLAY = ":none"
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from time_scale import scaled  # noqa: E402
 
-RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = FACEPLATE = EXTENSION = None
-EXTENSION_NAME = "libtorvel-webview-events.so"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from install_checks import exec_argv, icon, read, tree, validation_problems  # noqa: E402
+from zip_fixtures import damage_entry, with_trailer  # noqa: E402
+
+RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = FACEPLATE = EXTENSION = ICON = None
+# The web process extension lives in a folder of its own inside the bundle.
+EXTENSION_FOLDER = "torvel-webview-extension"
+EXTENSION_NAME = EXTENSION_FOLDER + "/libtorvel-webview-events.so"
 MAGIC = b"VEKPAYv1"
 BUNDLE = "Payload/Standalone/TORVEL.app/"
 APPS = "Applications"
+ENTRY = ".local/share/applications/TORVEL.desktop"
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def assemble(out_folder, installer=None, program=None, helper=None, faceplate=None, extension=None, code="Trvl",
-             bundle="TORVEL.app", **run):
+def assemble(out_folder, installer=None, program=None, helper=None, faceplate=None, extension=None, icon=None,
+             code="Trvl", bundle="TORVEL.app", extension_folder=EXTENSION_FOLDER, **run):
     installer, program, helper, faceplate = installer or INSTALLER, program or PROGRAM, helper or HELPER, faceplate or FACEPLATE
-    extension = extension or EXTENSION
+    extension, icon = extension or EXTENSION, icon or ICON
     command = [sys.executable, ASSEMBLER, "--installer", installer, "--name", "Torvel", "--code", code,
-               "--version", "1.2.0", "--faceplate", faceplate, "--bundle", bundle,
+               "--version", "1.2.0", "--faceplate", faceplate, "--icon", icon, "--bundle", bundle,
+               "--folder-file", extension_folder, extension,
                "--payload-out", os.path.join(out_folder, "payload.zip"),
-               "--out", os.path.join(out_folder, "Quillon Installer"), program, helper, extension]
+               "--out", os.path.join(out_folder, "Quillon Installer"), program, helper]
     return subprocess.run(command, capture_output=True, text=True, timeout=scaled(120), **run)
-
-
-def tree(root):
-    """root and every path below it with what shows whether it was touched: the
-    inode, the modification time, the mode and a hash of the content."""
-    found = {}
-    for folder, _, files in os.walk(root):
-        for path in [folder] + [os.path.join(folder, name) for name in files]:
-            info = os.lstat(path)
-            digest = hashlib.sha256(read(path)).hexdigest() if os.path.isfile(path) else None
-            found[os.path.relpath(path, root)] = (info.st_ino, info.st_mtime_ns, info.st_mode, digest)
-    return found
 
 
 class ReleaseLayout(unittest.TestCase):
@@ -71,13 +62,16 @@ class ReleaseLayout(unittest.TestCase):
     def test_payload_holds_the_product_its_picture_and_one_standalone_bundle_with_execute_bits(self):
         with zipfile.ZipFile(PAYLOAD) as archive:
             self.assertEqual(archive.namelist(), ["product.json", "faceplate.jpg", "Payload/", "Payload/Standalone/", BUNDLE,
-                                                  BUNDLE + "TORVEL", BUNDLE + EXTENSION_NAME, BUNDLE + "torvel-webview-helper"])
+                                                  BUNDLE + "TORVEL", BUNDLE + "TORVEL.png", BUNDLE + EXTENSION_FOLDER + "/",
+                                                  BUNDLE + EXTENSION_NAME,
+                                                  BUNDLE + "torvel-webview-helper"])
             self.assertEqual(json.loads(archive.read("product.json")),
                              {"name": "Torvel", "code": "Trvl", "version": "1.2.0"})
             self.assertEqual(archive.read("faceplate.jpg"), read(FACEPLATE))
             self.assertEqual(archive.read(BUNDLE + "TORVEL"), read(PROGRAM))
             self.assertEqual(archive.read(BUNDLE + "torvel-webview-helper"), read(HELPER))
             self.assertEqual(archive.read(BUNDLE + EXTENSION_NAME), read(EXTENSION))
+            self.assertEqual(archive.read(BUNDLE + "TORVEL.png"), read(ICON))
 
         # Info-ZIP's own listing, a reader independent of the writer.
         listing = subprocess.run(["zipinfo", PAYLOAD], capture_output=True, text=True, check=True).stdout
@@ -91,7 +85,9 @@ class ReleaseLayout(unittest.TestCase):
             "Payload/Standalone/": ("drwxr-xr-x", fixed_time),
             BUNDLE: ("drwxr-xr-x", fixed_time),
             BUNDLE + "TORVEL": ("-rwxr-xr-x", fixed_time),
+            BUNDLE + "TORVEL.png": ("-rw-r--r--", fixed_time),
             BUNDLE + "torvel-webview-helper": ("-rwxr-xr-x", fixed_time),
+            BUNDLE + EXTENSION_FOLDER + "/": ("drwxr-xr-x", fixed_time),
             BUNDLE + EXTENSION_NAME: ("-rwxr-xr-x", fixed_time),
         })
 
@@ -101,7 +97,8 @@ class ReleaseLayout(unittest.TestCase):
             os.makedirs(inputs)
             copies = []
             for source, mode, stamp in [(INSTALLER, 0o700, 1_700_000_000), (PROGRAM, 0o750, time.time()),
-                                        (HELPER, 0o711, 86_400), (FACEPLATE, 0o600, 1), (EXTENSION, 0o700, 0)]:
+                                        (HELPER, 0o711, 86_400), (FACEPLATE, 0o600, 1), (EXTENSION, 0o700, 0),
+                                        (ICON, 0o755, 2)]:
                 copy = os.path.join(inputs, os.path.basename(source))
                 shutil.copyfile(source, copy)
                 os.chmod(copy, mode)
@@ -125,7 +122,9 @@ class ReleaseLayout(unittest.TestCase):
                 ("bundle that is no .app", {"bundle": "TORVEL"}, "not a standalone bundle name"),
                 ("missing bundle file", {"program": missing}, "not a regular file"),
                 ("picture that is no picture", {"faceplate": ASSEMBLER}, "not a JPEG, PNG or GIF picture"),
+                ("icon that is no PNG", {"icon": FACEPLATE}, "not a PNG picture"),
                 ("missing installer", {"installer": missing}, "no installer program"),
+                ("bundle folder that is a path", {"extension_folder": "../out"}, "not a folder name"),
             ]:
                 with self.subTest(name):
                     result = assemble(tmp, **change)
@@ -141,37 +140,40 @@ class ReleaseInstall(unittest.TestCase):
         self.home = os.path.join(self.tmp, "home")
         self.prefix = os.path.join(self.tmp, "prefix root")
         self.app = os.path.join(self.prefix, APPS, "TORVEL.app")
+        self.entry = os.path.join(self.prefix, ENTRY)
         os.makedirs(self.home)
 
     def tearDown(self):
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def run_release(self, *args, file_size_limit=None, size_signal=signal.SIG_DFL):
+    def run_release(self, *args, file_size_limit=None, size_signal=signal.SIG_DFL, release=None):
         def limit():
             signal.signal(signal.SIGXFSZ, size_signal)
             if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
-        result = subprocess.run([RELEASE, *args], capture_output=True, text=True, timeout=scaled(120), cwd=self.tmp,
+        result = subprocess.run([release or RELEASE, *args], capture_output=True, text=True, timeout=scaled(120), cwd=self.tmp,
                                 env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY}, preexec_fn=limit)
         return result.stdout, result.returncode
 
-    def install(self, **limits):
-        return self.run_release("--install", "--standalone", "--prefix", self.prefix, **limits)
+    def install(self, **options):
+        return self.run_release("--install", "--standalone", "--prefix", self.prefix, **options)
 
     def assert_one_working_copy(self, also=()):
         self.assertEqual(sorted(os.listdir(os.path.join(self.prefix, APPS))), sorted(["TORVEL.app", *also]))
-        self.assertEqual(sorted(os.listdir(self.app)), ["TORVEL", EXTENSION_NAME, "torvel-webview-helper"])
+        self.assertEqual(sorted(os.listdir(self.app)), ["TORVEL", "TORVEL.png", EXTENSION_FOLDER, "torvel-webview-helper"])
+        self.assertEqual(os.listdir(os.path.join(self.app, EXTENSION_FOLDER)), [os.path.basename(EXTENSION_NAME)])
+        self.assertEqual(read(os.path.join(self.app, "TORVEL.png")), read(ICON))
         for name, source in [("TORVEL", PROGRAM), ("torvel-webview-helper", HELPER), (EXTENSION_NAME, EXTENSION)]:
             installed = os.path.join(self.app, name)
             self.assertEqual(read(installed), read(source), name)
             self.assertTrue(os.access(installed, os.X_OK), name)
 
     def test_verify_reports_the_product_and_its_bundle(self):
-        size = os.path.getsize(PROGRAM) + os.path.getsize(HELPER) + os.path.getsize(EXTENSION)
+        size = sum(map(os.path.getsize, (PROGRAM, HELPER, EXTENSION, ICON)))
         out, code = self.run_release("--verify-payload")
         self.assertEqual(out, "payload: archive\n"
                               "product: Torvel (Trvl) version 1.2.0, faceplate yes\n"
-                              f"ok Standalone app: TORVEL.app, 3 files, {size} bytes -> "
+                              f"ok Standalone app: TORVEL.app, 4 files, {size} bytes -> "
                               f"{os.path.join(self.home, APPS, 'TORVEL.app')}\n")
         self.assertEqual(code, 0)
         self.assertEqual(os.listdir(self.home), [])
@@ -180,7 +182,30 @@ class ReleaseInstall(unittest.TestCase):
         line = f"ok Standalone app -> {self.app}\n"
         self.assertEqual(self.install(), (line, 0))
         self.assertEqual(self.install(), (line, 0))
-        self.assertEqual(os.listdir(self.prefix), [APPS])
+        self.assertEqual(sorted(os.listdir(self.prefix)), [".local", APPS])
+        self.assert_one_working_copy()
+
+    def test_the_desktop_entry_is_valid_and_names_the_installed_program_and_icon(self):
+        self.assertEqual(self.install()[1], 0)
+        self.assertEqual(os.listdir(os.path.dirname(self.entry)), ["TORVEL.desktop"])
+        self.assertEqual(validation_problems(self.entry), "")
+        self.assertEqual(exec_argv(self.entry), [os.path.join(self.app, "TORVEL")])
+        self.assertEqual(icon(self.entry), os.path.join(self.app, "TORVEL.png"))
+
+    def test_a_bit_flipped_in_the_download_is_broken_and_keeps_the_installed_copy(self):
+        self.assertEqual(self.install()[1], 0)
+        earlier, earlier_entry = tree(self.app), tree(os.path.dirname(self.entry))
+        damaged = os.path.join(self.tmp, "Quillon Installer")
+        with open(damaged, "wb") as f:
+            f.write(with_trailer(read(INSTALLER), damage_entry(read(PAYLOAD), BUNDLE + "TORVEL")))
+        os.chmod(damaged, 0o755)
+        self.assertEqual(os.path.getsize(damaged), os.path.getsize(RELEASE))
+
+        out, code = self.run_release("--verify-payload", release=damaged)
+        self.assertEqual((out.splitlines()[-1].split(":")[0], code), ("BROKEN Standalone app", 4))
+        self.assertEqual(self.install(release=damaged), (f"FAILED Standalone app -> {self.app}\n", 1))
+        self.assertEqual(tree(self.app), earlier)
+        self.assertEqual(tree(os.path.dirname(self.entry)), earlier_entry)
         self.assert_one_working_copy()
 
     def test_a_disk_that_runs_out_part_way_leaves_the_earlier_copy_untouched(self):
@@ -211,6 +236,6 @@ class ReleaseInstall(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    RELEASE, PAYLOAD, ASSEMBLER, INSTALLER, PROGRAM, HELPER, FACEPLATE, EXTENSION = map(os.path.abspath, sys.argv[1:9])
-    del sys.argv[1:9]
+    RELEASE, PAYLOAD, ASSEMBLER, INSTALLER, PROGRAM, HELPER, FACEPLATE, EXTENSION, ICON = map(os.path.abspath, sys.argv[1:10])
+    del sys.argv[1:10]
     unittest.main(verbosity=2)

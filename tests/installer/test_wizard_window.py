@@ -4,7 +4,11 @@ broken bundle ends in the failed state with the others installed, closing the
 window during an installation ends the program only once the worker is done,
 and every log line stays inside the text column under a long home folder.
 ReleaseWizard: the release installer as a user meets it, from its faceplate to
-the TORVEL it installed opening its window.
+the TORVEL it installed opening its window, started by its desktop entry.
+WizardKeyboard: the wizard from the keyboard alone, never clicked: the window
+takes the keyboard when it appears, the focus ring shows where it is, and
+Return, Space, Tab and Escape walk the pages. WizardKeyboardUnderWindowManager:
+the same start where a window manager runs.
 Usage: test_wizard_window.py INSTALLER X11_TOOL RELEASE SHOWS_PAGE SCREENSHOT_TOOL [unittest arguments]"""
 import os
 import shutil
@@ -16,6 +20,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 
+from install_checks import exec_argv
 from zip_fixtures import FILE, good_bundles, lie_about_size, product_entries, zip_bytes
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
@@ -32,6 +37,9 @@ APPS = "Applications"
 NEXT = (859, 558)
 ROW_CENTRE_X = 680
 
+# What the release installs in TORVEL.app, sorted.
+RELEASE_APP_FILES = ["TORVEL", "TORVEL.png", "torvel-webview-extension", "torvel-webview-helper"]
+
 
 def row(index):
     return (ROW_CENTRE_X, 256 + 48 * index)
@@ -44,6 +52,16 @@ def step_circle(index):
 def tick_box_inside(index):
     """Inside the row's check box, clear of its gold outline: only a tick is bright there."""
     return (431, 250 + 48 * index, 12, 12)
+
+
+# The controls' bounds (x, y, width, height); the focus ring lies in the two
+# pixels around the focused one.
+NEXT_BOUNDS = (774, 538, 170, 40)
+BACK_BOUNDS = (416, 538, 120, 40)
+
+
+def row_bounds(index):
+    return (416, 236 + 48 * index, 528, 40)
 
 
 PROGRESS = (680, 199)
@@ -75,10 +93,13 @@ class WindowDriver(unittest.TestCase):
 
     # -- driving the program ---------------------------------------------
     def start(self, entries):
+        self.start_program([INSTALLER, "--payload-file", self.payload_of(entries)])
+
+    def payload_of(self, entries):
         payload = os.path.join(self.tmp, "payload.zip")
         with open(payload, "wb") as f:
             f.write(entries if isinstance(entries, bytes) else zip_bytes(entries))
-        self.start_program([INSTALLER, "--payload-file", payload])
+        return payload
 
     def start_program(self, command):
         self.program = subprocess.Popen(command, env=dict(os.environ, HOME=self.home))
@@ -143,12 +164,72 @@ class WindowDriver(unittest.TestCase):
     def window_exists(self):
         return subprocess.run(["xwininfo", "-id", self.window], capture_output=True).returncode == 0
 
+    def key(self, *names):
+        """Keys typed on the keyboard: they reach whichever window has the focus."""
+        subprocess.run(["xdotool", "key", *names], check=True)
+
+    def ring_around(self, bounds):
+        """Whether the focus ring's amber lies just outside each side of the bounds."""
+        x, y, width, height = bounds
+        sides = [(x + width // 2, y - 1), (x + width // 2, y + height), (x - 1, y + height // 2), (x + width, y + height // 2)]
+        return all(amber(self.pixel(point)) for point in sides)
+
+    def wait_for_ring(self, bounds, elsewhere=(), seconds=60):
+        self.wait_for(lambda: self.ring_around(bounds) and not any(self.ring_around(b) for b in elsewhere),
+                      f"the focus ring around {bounds}", seconds)
+
+    def grab(self):
+        """The window's pixels: (width, RGB bytes)."""
+        path = os.path.join(self.tmp, "window.ppm")
+        subprocess.run([TOOL, "grab", self.window, path], check=True)
+        with open(path, "rb") as f:
+            magic, size, _, pixels = f.read().split(b"\n", 3)   # as the tool writes it: "P6\nW H\n255\n"
+        assert magic == b"P6"
+        return int(size.split()[0]), pixels
+
+    def grab_at_rest(self):
+        """The window's pixels once two grabs in a row agree: a pressed button
+        shows itself down for a moment after the key that pressed it."""
+        grabs = [self.grab()]
+        self.wait_for(lambda: grabs.append(self.grab()) or grabs[-1] == grabs[-2], "the page to come to rest")
+        return grabs[-1]
+
+    def wait_for_exit(self, code=0):
+        try:
+            self.assertEqual(self.program.wait(timeout=scaled(30)), code)
+        except subprocess.TimeoutExpired:
+            self.fail("the program did not quit")
+
     def installed(self, folder, name):
         return os.path.join(self.home, folder, name)
 
     def assert_installed_file(self, path, content):
         with open(path, "rb") as f:
             self.assertEqual(f.read(), content, path)
+
+
+def amber(colour):
+    """The focus ring's colour over the dark page: bright, and red well above blue."""
+    red, blue = int(colour[0:2], 16), int(colour[4:6], 16)
+    return red >= 0x70 and red - blue >= 0x30
+
+
+def changed_pixels(before, after):
+    """The (x, y) of every pixel that differs between two grabs of one window."""
+    width, a = before
+    _, b = after
+    return {((i // 3) % width, (i // 3) // width) for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3]}
+
+
+def beside(point, bounds, reach=3):
+    """Whether a point lies within reach of the bounds' edge, inside or out:
+    where a ring around them is drawn (its rounded corners cut into the
+    bounds' square ones)."""
+    x, y, width, height = bounds
+    px, py = point
+    near = x - reach <= px < x + width + reach and y - reach <= py < y + height + reach
+    deep_inside = x + reach <= px < x + width - reach and y + reach <= py < y + height - reach
+    return near and not deep_inside
 
 
 class WizardWindow(WindowDriver):
@@ -244,11 +325,121 @@ class ReleaseWizard(WindowDriver):
         self.assertEqual(self.finish(), 0)
 
         app = self.installed(APPS, "TORVEL.app")
-        self.assertEqual(sorted(os.listdir(app)), ["TORVEL", "libtorvel-webview-events.so", "torvel-webview-helper"])
-        shown = subprocess.run([SHOWS_PAGE, os.path.join(app, "TORVEL"), SCREENSHOT_TOOL,
+        self.assertEqual(sorted(os.listdir(app)), RELEASE_APP_FILES)
+        self.assertEqual(os.listdir(os.path.join(app, "torvel-webview-extension")), ["libtorvel-webview-events.so"])
+        # Started the way the desktop's menu starts it.
+        program = exec_argv(self.installed(".local/share/applications", "TORVEL.desktop"))
+        self.assertEqual(program, [os.path.join(app, "TORVEL")])
+        shown = subprocess.run([SHOWS_PAGE, *program, SCREENSHOT_TOOL,
                                 os.path.join(self.tmp, "installed-torvel.png")],
                                capture_output=True, text=True, timeout=scaled(240))
         self.assertEqual(shown.returncode, 0, shown.stdout + shown.stderr)
+
+
+class WizardKeyboard(WindowDriver):
+    """Never a click: the keys go to whichever window the server gives them to."""
+    def start_on_keyboard(self, command):
+        self.start_program(command)
+        self.wait_for_ring(NEXT_BOUNDS)     # the window took the keyboard and NEXT has it
+
+    def test_return_alone_installs_torvel_and_closes(self):
+        self.start_on_keyboard([RELEASE])
+        self.key("Return")
+        self.wait_for_colour(step_circle(1), RED)
+        self.assertTrue(self.ticked(0), "the standalone application is not ticked")
+        self.wait_for_ring(NEXT_BOUNDS)     # INSTALL
+        self.key("Return")
+        self.wait_for_colour(step_circle(2), RED)
+        self.wait_for_ring(NEXT_BOUNDS, seconds=120)     # FINISH, once the installation is done
+        self.key("Return")
+        self.wait_for_exit(0)
+
+        app = self.installed(APPS, "TORVEL.app")
+        self.assertEqual(sorted(os.listdir(app)), RELEASE_APP_FILES)
+
+    def test_tab_moves_the_ring_and_return_and_space_press_the_focused_control(self):
+        self.start_on_keyboard([INSTALLER, "--payload-file", self.payload_of(product_entries() + good_bundles())])
+        subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)   # no row lit by the pointer
+        self.key("Return")
+        self.wait_for_colour(step_circle(1), RED)
+        self.wait_for_ring(NEXT_BOUNDS)
+        before = self.grab_at_rest()
+
+        self.key("Tab")
+        self.wait_for_ring(row_bounds(0), elsewhere=[NEXT_BOUNDS])
+        changed = changed_pixels(before, self.grab_at_rest())
+        self.assertTrue(changed, "Tab changed nothing on the page")
+        self.assertEqual({p for p in changed if not (beside(p, NEXT_BOUNDS) or beside(p, row_bounds(0)))}, set(),
+                         "pixels changed away from the rings")
+        self.assertTrue(any(beside(p, NEXT_BOUNDS) for p in changed) and any(beside(p, row_bounds(0)) for p in changed))
+
+        self.key("space")                   # unticks the focused row
+        self.wait_for(lambda: not self.ticked(0), "the first row unticked")
+        self.key("Return")                  # and ticks it again
+        self.wait_for(lambda: self.ticked(0), "the first row ticked")
+
+        self.key("Tab", "Tab", "Tab")       # the other two rows, then BACK
+        self.wait_for_ring(BACK_BOUNDS, elsewhere=[row_bounds(0), row_bounds(2)])
+        self.key("Return")
+        self.wait_for_colour(step_circle(0), RED)
+        self.wait_for_ring(NEXT_BOUNDS)
+
+    def test_escape_goes_back_a_page_and_closes_the_finished_page(self):
+        self.start_on_keyboard([INSTALLER, "--payload-file", self.payload_of(product_entries() + good_bundles())])
+        self.key("Return")
+        self.wait_for_colour(step_circle(1), RED)
+        self.key("Escape")
+        self.wait_for_colour(step_circle(0), RED)
+        self.wait_for_ring(NEXT_BOUNDS)
+
+        self.key("Return")
+        self.wait_for_colour(step_circle(1), RED)
+        self.key("Return")
+        self.wait_for_colour(step_circle(2), RED)
+        self.wait_for_ring(NEXT_BOUNDS, seconds=120)
+        self.key("Escape")
+        self.wait_for_exit(0)
+        self.assertTrue(os.path.isdir(self.installed(VST3, "Torvel.vst3")))
+        self.assertTrue(os.path.isdir(self.installed(AU, "Torvel.component")))
+
+    def test_escape_closes_the_first_page(self):
+        self.start_on_keyboard([INSTALLER, "--payload-file", self.payload_of(product_entries() + good_bundles())])
+        self.key("Escape")
+        self.wait_for_exit(0)
+        self.assertFalse({"Library", APPS} & set(os.listdir(self.home)), "something was installed")
+
+
+class WizardKeyboardUnderWindowManager(WindowDriver):
+    """A window manager hands new windows the keyboard itself, and frames them."""
+    @classmethod
+    def setUpClass(cls):
+        cls.manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + scaled(30)
+        while "window id" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                capture_output=True, text=True).stdout:
+            if time.monotonic() > deadline or cls.manager.poll() is not None:
+                raise RuntimeError("the window manager did not start")
+            time.sleep(0.05)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.manager.terminate()
+        cls.manager.wait()
+
+    def test_the_window_takes_the_keyboard_and_the_keys_walk_the_wizard(self):
+        self.start_program([INSTALLER, "--payload-file", self.payload_of(product_entries() + good_bundles())])
+        info = subprocess.run(["xwininfo", "-id", self.window], capture_output=True, text=True).stdout
+        self.assertIn("Width: 980", info)   # framed at its own size, not the framework's smallest
+        self.assertIn("Height: 600", info)
+        self.wait_for_ring(NEXT_BOUNDS)
+        self.key("Return")
+        self.wait_for_colour(step_circle(1), RED)
+        self.key("Tab")
+        self.wait_for_ring(row_bounds(0), elsewhere=[NEXT_BOUNDS])
+        self.key("Escape")
+        self.wait_for_colour(step_circle(0), RED)
+        self.key("Escape")
+        self.wait_for_exit(0)
 
 
 def main():

@@ -44,8 +44,9 @@ def good_bundles():
     ]
 
 
-def zip_bytes(entries):
-    """entries: (kind, name, data, mode). Names are stored exactly as given."""
+def zip_bytes(entries, compression=zipfile.ZIP_DEFLATED):
+    """entries: (kind, name, data, mode). Names are stored exactly as given;
+    files are compressed with the given method, folders always stored."""
     import io
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w") as archive:
@@ -61,7 +62,7 @@ def zip_bytes(entries):
                 info.external_attr = 0
             else:
                 info.external_attr = (0o100000 | mode) << 16
-            info.compress_type = zipfile.ZIP_STORED if kind == FOLDER else zipfile.ZIP_DEFLATED
+            info.compress_type = zipfile.ZIP_STORED if kind == FOLDER else compression
             archive.writestr(info, data)
     return buffer.getvalue()
 
@@ -85,6 +86,45 @@ def lie_about_size(archive, name, recorded_size):
         position = central + 4
     assert patched == 1, name
     return bytes(data)
+
+
+def entry_content(archive, name):
+    """(offset, length, method, uncompressed size) of an entry's stored bytes."""
+    encoded = name.encode()
+    position = 0
+    while True:
+        central = archive.find(b"PK\x01\x02", position)
+        assert central >= 0, name
+        method, _, compressed, size, name_length = struct.unpack_from("<H4xIIIH", archive, central + 10)
+        if archive[central + 46:central + 46 + name_length] == encoded:
+            local = struct.unpack_from("<I", archive, central + 42)[0]
+            local_name, local_extra = struct.unpack_from("<HH", archive, local + 26)
+            return local + 30 + local_name + local_extra, compressed, method, size
+        position = central + 4
+
+
+def damage_entry(archive, name):
+    """The archive with one bit of the entry's stored bytes flipped, chosen so
+    that the content still comes out at its recorded size: only its checksum
+    tells. A stored entry changes in its middle byte; in a compressed one the
+    first bit from the middle on whose flip still inflates to the whole size."""
+    start, length, method, size = entry_content(archive, name)
+    data = bytearray(archive)
+    original = bytes(data[start:start + length])
+    for bit in range(length // 2 * 8, length * 8):
+        changed = bytearray(original)
+        changed[bit // 8] ^= 1 << (bit % 8)
+        if method == zipfile.ZIP_DEFLATED:
+            try:
+                inflater = zlib.decompressobj(-15)
+                content = inflater.decompress(bytes(changed)) + inflater.flush()
+            except zlib.error:
+                continue
+            if len(content) != size or zlib.decompress(original, -15) == content:
+                continue
+        data[start:start + length] = changed
+        return bytes(data)
+    raise AssertionError(f"no bit of {name} keeps its size when flipped")
 
 
 def rename_entry(archive, name, stored_bytes):

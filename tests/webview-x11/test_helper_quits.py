@@ -1,7 +1,9 @@
 """The web view helper, driven over its channel as the plug-in drives it, loads a
 page from the provider, passes on the page's message, and then quits by itself
 with status 0, both on a quit frame and when the channel closes, and quits as
-quietly when the channel closes before it has answered at all. The plug-in
+quietly when the channel closes before it has answered at all. Asked to end
+the page's web process, it does, says so, and loads the page afresh in a new
+one when told to. The plug-in
 gives it only a moment before ending it, so this is where the helper's whole
 life, its exit included, runs to the end (and, in sanitizer builds, where its
 leaks are checked). Runs itself under a virtual display.
@@ -20,8 +22,9 @@ from time_scale import scaled  # noqa: E402
 CHANNEL_FD = 3
 
 # Frame kinds, as the channel numbers them.
-NAVIGATE, RESOURCE_FOUND, ALLOW_NAVIGATION, QUIT = 2, 4, 6, 8
+NAVIGATE, RESOURCE_FOUND, ALLOW_NAVIGATION, QUIT, END_WEB_PROCESS = 2, 4, 6, 8, 10
 PLUG_READY, PAGE_MESSAGE, RESOURCE_REQUEST, NAVIGATION_REQUEST, LOAD_FINISHED = 64, 65, 66, 67, 69
+WEB_PROCESS_ENDED = 71
 
 PAGE = b"<html><body><script>window.webkit.messageHandlers.__juce__.postMessage('page up')</script></body></html>"
 
@@ -56,24 +59,46 @@ def start_helper(helper, **options):
     return ours, program
 
 
+def load_page(ours, channel, seen):
+    """Asks for the page and answers the helper until it has loaded and said so."""
+    ours.sendall(encode(NAVIGATE, body=b"juce://juce.backend/index.html"))
+    seen -= {PAGE_MESSAGE, LOAD_FINISHED}
+
+    while not {PLUG_READY, PAGE_MESSAGE, LOAD_FINISHED} <= seen:
+        kind, request, body = channel.next_frame()
+        seen.add(kind)
+        if kind == NAVIGATION_REQUEST:
+            ours.sendall(encode(ALLOW_NAVIGATION, request))
+        elif kind == RESOURCE_REQUEST:
+            assert body == b"/index.html", body
+            ours.sendall(encode(RESOURCE_FOUND, request, b"text/html\0" + PAGE))
+        elif kind == PAGE_MESSAGE:
+            assert body == b"page up", body
+
+
+def web_processes(helper_pid):
+    listed = subprocess.run(["pgrep", "-P", str(helper_pid), "-x", "WebKitWebProces"], capture_output=True, text=True)
+    return set(listed.stdout.split())
+
+
 def run_helper(helper, ending):
     ours, program = start_helper(helper)
     try:
         channel, seen = Channel(ours), set()
-        ours.sendall(encode(NAVIGATE, body=b"juce://juce.backend/index.html"))
+        load_page(ours, channel, seen)
 
-        while not {PLUG_READY, PAGE_MESSAGE, LOAD_FINISHED} <= seen:
-            kind, request, body = channel.next_frame()
-            seen.add(kind)
-            if kind == NAVIGATION_REQUEST:
-                ours.sendall(encode(ALLOW_NAVIGATION, request))
-            elif kind == RESOURCE_REQUEST:
-                assert body == b"/index.html", body
-                ours.sendall(encode(RESOURCE_FOUND, request, b"text/html\0" + PAGE))
-            elif kind == PAGE_MESSAGE:
-                assert body == b"page up", body
+        if ending == "quit frame after its web process was ended":
+            first = web_processes(program.pid)
+            assert first, "no web process ran the page"
+            ours.sendall(encode(END_WEB_PROCESS))
+            kind, body = None, None
+            while kind != WEB_PROCESS_ENDED:
+                kind, _, body = channel.next_frame()
+            assert body == b"ended", body
+            load_page(ours, channel, seen)
+            assert web_processes(program.pid).isdisjoint(first), "the page loaded in the web process that was ended"
 
-        if ending == "quit frame":
+        if ending.startswith("quit frame"):
             ours.sendall(encode(QUIT))
         else:
             ours.close()
@@ -109,7 +134,7 @@ def main():
     if sys.argv[1] != "--on-display":
         runner = os.path.join(SUPPORT, "under_xvfb.sh")
         os.execv(runner, [runner, sys.executable, os.path.abspath(__file__), "--on-display", sys.argv[1]])
-    for ending in ("quit frame", "closed channel"):
+    for ending in ("quit frame", "closed channel", "quit frame after its web process was ended"):
         run_helper(sys.argv[2], ending)
     run_helper_left_at_start(sys.argv[2])
 

@@ -1,6 +1,6 @@
 // The web view's extension inside WebKit's web process, loaded by the helper
-// from its own folder (HelperLaunch.h): it asks the helper's view for the
-// plug-in's event socket when its page is created, then reads the page events
+// from the extension's own folder (HelperLaunch.h): it asks the helper's view
+// for the plug-in's event socket when its page is created, then reads the page events
 // the plug-in writes there (FrameKind::pageEvent, FrameCodec.h) on the web
 // process's main loop and hands each one to the page object, as
 // window.__JUCE__.backend.emitByBackend (eventId, jsonText).

@@ -2,10 +2,14 @@
 // by the plug-in's editor through XEmbed. It talks to the plug-in only over the
 // socket it inherits (--channel-fd N), in frames (FrameCodec.h), and decides
 // nothing itself: every resource, navigation and page message goes to the
-// plug-in, which answers. The event socket (--events-fd N) it only hands on,
-// once, to the extension it loads from its own folder into the page's web
-// process (PageEventsExtension.cpp), which reads the plug-in's events there.
+// plug-in, which answers, and when the page's web process ends it says so and
+// waits to be told what to load. Event sockets the plug-in passes it over the
+// channel it only hands on, each to the one web process that asks for it, to
+// the extension it loads from the extension's own folder into that process
+// (PageEventsExtension.cpp), which reads the plug-in's events there. The
+// channel stays its own: WebKit's processes, started from here, never inherit it.
 
+#include "CloseOnExec.h"
 #include "FrameCodec.h"
 #include "FrameSocket.h"
 #include "HelperLaunch.h"
@@ -40,9 +44,9 @@ constexpr const char* messageHandlerName = "__juce__";
 struct Helper
 {
     int channel = -1;
-    int events = -1;
-    bool eventsHandedOn = false;
+    int events = -1;   // the event socket for the next web process that asks, or -1
     torvel::web::FrameDecoder decoder;
+    torvel::web::ReceivedDescriptors received;
     GtkWidget* plug = nullptr;
     WebKitWebView* view = nullptr;
     WebKitUserContentManager* contentManager = nullptr;
@@ -205,8 +209,9 @@ void onScriptMessage (WebKitUserContentManager*, WebKitJavascriptResult* result,
 }
 
 //==============================================================================
-// The extension asks for the event socket when its page is created; only the
-// first web process gets it (what a successor read could start mid-frame).
+// The extension asks for the event socket when its page is created, and gets
+// the one the plug-in passed last, if it is still here: each socket goes to one
+// web process only (what a successor read could start mid-frame).
 gboolean onUserMessage (WebKitWebView*, WebKitUserMessage* message, gpointer)
 {
     if (std::strcmp (webkit_user_message_get_name (message), torvel::web::pageEventsRequest) != 0)
@@ -214,7 +219,7 @@ gboolean onUserMessage (WebKitWebView*, WebKitUserMessage* message, gpointer)
 
     GUnixFDList* descriptors = nullptr;
 
-    if (helper.events >= 0 && ! helper.eventsHandedOn)
+    if (helper.events >= 0)
     {
         descriptors = g_unix_fd_list_new();
 
@@ -231,32 +236,47 @@ gboolean onUserMessage (WebKitWebView*, WebKitUserMessage* message, gpointer)
         g_object_unref (descriptors);
         ::close (helper.events);
         helper.events = -1;
-        helper.eventsHandedOn = true;
         send (FrameKind::pageEventsConnected, 0, {});
     }
 
     return TRUE;
 }
 
-void onWebProcessTerminated (WebKitWebView*, WebKitWebProcessTerminationReason, gpointer)
+// A new event socket from the plug-in (none when it could not make one)
+// replaces any the helper still holds.
+void takeEventSocket()
 {
-    if (helper.eventsHandedOn)
-        send (FrameKind::pageEventsLost, 0, {});
+    if (helper.events >= 0)
+        ::close (helper.events);
+
+    helper.events = -1;
+
+    if (! helper.received.empty())
+    {
+        helper.events = helper.received.front();
+        helper.received.pop_front();
+    }
 }
 
-// Loads extensions from the helper's own folder, where the program's extension
-// ships, when it is there and there is an event socket to hand on.
+void onWebProcessTerminated (WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer)
+{
+    const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory"
+                    : "ended";
+    send (FrameKind::webProcessEnded, 0, why);
+}
+
+// Loads extensions from the folder beside the helper that holds the program's
+// extension alone, when it is there.
 void loadPageEventsExtension (WebKitWebContext* context)
 {
-    if (helper.events < 0)
-        return;
-
     gchar* self = g_file_read_link ("/proc/self/exe", nullptr);
 
     if (self == nullptr)
         return;
 
-    gchar* folder = g_path_get_dirname (self);
+    gchar* programFolder = g_path_get_dirname (self);
+    gchar* folder = g_build_filename (programFolder, torvel::web::pageEventsFolderName, nullptr);
     gchar* module = g_build_filename (folder, torvel::web::pageEventsModuleName, nullptr);
 
     if (g_file_test (module, G_FILE_TEST_IS_REGULAR))
@@ -264,6 +284,7 @@ void loadPageEventsExtension (WebKitWebContext* context)
 
     g_free (module);
     g_free (folder);
+    g_free (programFolder);
     g_free (self);
 }
 
@@ -285,6 +306,8 @@ void handleFrame (const Frame& frame)
         }
 
         case FrameKind::navigate:
+            // A load may start WebKit's processes.
+            torvel::web::markEveryDescriptorCloseOnExec();
             webkit_web_view_load_uri (helper.view, frame.body.c_str());
             break;
 
@@ -303,6 +326,14 @@ void handleFrame (const Frame& frame)
             finishDecision (frame);
             break;
 
+        case FrameKind::eventSocket:
+            takeEventSocket();
+            break;
+
+        case FrameKind::endWebProcess:
+            webkit_web_view_terminate_web_process (helper.view);
+            break;
+
         case FrameKind::quit:
             quit();
             break;
@@ -314,7 +345,7 @@ void handleFrame (const Frame& frame)
 
 gboolean onChannelReadable (gint fd, GIOCondition, gpointer)
 {
-    switch (torvel::web::readFrames (fd, helper.decoder, handleFrame))
+    switch (torvel::web::readFrames (fd, helper.decoder, handleFrame, &helper.received))
     {
         case torvel::web::SocketRead::open:
             return G_SOURCE_CONTINUE;
@@ -379,16 +410,19 @@ void createView()
 int main (int argc, char** argv)
 {
     helper.channel = torvel::web::channelArgument (argc, argv);
-    helper.events = torvel::web::eventsArgument (argc, argv);
-
-    // Handed on by message only, never inherited by WebKit's processes.
-    if (helper.events >= 0 && ::fcntl (helper.events, F_SETFD, FD_CLOEXEC) != 0)
-        helper.events = -1;
 
     if (helper.channel < 0)
     {
         std::fprintf (stderr, "usage: %s --channel-fd N\n", argv[0]);
         return 2;
+    }
+
+    // Never inherited by WebKit's processes: one of them holding a copy could
+    // speak for the helper (nor is anything else of the helper's: CloseOnExec.h).
+    if (::fcntl (helper.channel, F_SETFD, FD_CLOEXEC) != 0)
+    {
+        std::fprintf (stderr, "web view helper: the channel cannot be kept to itself\n");
+        return 1;
     }
 
     gdk_set_allowed_backends ("x11");

@@ -1,10 +1,12 @@
 // Fuzz entry point: the trailer scan, the zip listing over the region it finds
-// (or over the whole input), the safety check of every entry name and the
-// bounded read of every entry. Built for libFuzzer by fuzz/CMakeLists.txt and
+// (or over the whole input), the second reading of its central directory for
+// the checksums, the safety check of every entry name and the bounded read of
+// every entry. Built for libFuzzer by fuzz/CMakeLists.txt and
 // run over the corpus by the normal tests.
 #include "BundlePath.h"
 #include "PayloadTrailer.h"
 #include "SafeFiles.h"
+#include "ZipChecksums.h"
 
 #include <cstdlib>
 
@@ -47,14 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     if (region.getStart() < 0 || region.getEnd() > total || region.getLength() < 0)
         std::abort();
 
-    juce::ZipFile zip (new juce::SubregionStream (new juce::MemoryInputStream (data, size, false),
-                                                  region.getStart(), region.getLength(), true),
-                       true);
+    const auto archive = [&] { return new juce::SubregionStream (new juce::MemoryInputStream (data, size, false),
+                                                                 region.getStart(), region.getLength(), true); };
+    const std::unique_ptr<juce::InputStream> directory (archive());
+    const vek::app::ZipChecksums checksums (*directory);
+    juce::ZipFile zip (archive(), true);
 
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
         const auto* entry = zip.getEntry (i);
         checkName (entry->filename);
+        checksums.recordedCrc (i, *entry);
 
         if (std::unique_ptr<juce::InputStream> content { zip.createStreamForEntry (i) })
         {

@@ -4,7 +4,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from zip_fixtures import FILE, FOLDER, LINK, good_bundles, lie_about_size, product_entries, with_trailer, zip_bytes
+from zip_fixtures import (FILE, FOLDER, LINK, damage_entry, good_bundles, lie_about_size, product_entries, with_trailer,
+                          zip_bytes)
 
 small = product_entries(faceplate=False) + [
     (FOLDER, "Payload/VST3/A.vst3/", b"", 0o755),
@@ -26,6 +27,7 @@ seeds = {
     "short-length": with_trailer(b"c" * 70, archive)[:-16] + (21).to_bytes(8, "little") + b"VEKPAYv1",
     "unsafe-names": zip_bytes(unsafe),
     "lying-size": lie_about_size(archive, "Payload/VST3/A.vst3/Contents/bin", 5),
+    "damaged-entry": damage_entry(archive, "Payload/VST3/A.vst3/Contents/bin"),
     "truncated": archive[: len(archive) // 2],
     "full": zip_bytes(product_entries() + good_bundles()[:2]),
 }

@@ -291,13 +291,21 @@ async function chainTiles (session)
         return shown;
     }
 
-    assert.equal (Math.round (parseFloat (await tileDrag ("body", (x) => x + 5)) * 1586 / 100), 67, "the cursor shows at 5 px, at the first slot");
+    const plateX = (percent) => Math.round (parseFloat (percent) * 1586 / 100);
+    assert.equal (plateX (await tileDrag ("body", (x) => x + 5)), 67, "the cursor shows at 5 px, at the first slot");
     assert.equal (await dialogStage(), "body", "a release 5 px from the press opens the stage dialog");
     assert.equal (await cursor(), null);
     await closeDialog (page);
 
     await tileDrag ("body", (x) => x + 6, 700);
     assert.equal (await dialogStage(), null, "6 px is a move, not a click");
+    assert.deepEqual (await chain(), ["body", "bond", "foundation", "spread", "halo", "silk", "preamp"]);
+
+    // The cursor marks where the tile lands: dragged right onto foundation, after it (its right
+    // edge); dragged back left onto foundation, before it (its left edge).
+    assert.equal (plateX (await tileDrag ("bond", () => centreOf ("chain-foundation").x)), 485 + 206);
+    assert.deepEqual (await chain(), ["body", "foundation", "bond", "spread", "halo", "silk", "preamp"]);
+    assert.equal (plateX (await tileDrag ("bond", () => centreOf ("chain-bond").x)), 277);
     assert.deepEqual (await chain(), ["body", "bond", "foundation", "spread", "halo", "silk", "preamp"]);
 
     await tileDrag ("preamp", () => 3);

@@ -199,9 +199,9 @@ test ("the Presets dialog hangs 8 px under the preset display, or spans the wind
                          left: parseFloat (dialog.style.left), right: innerWidth - parseFloat (dialog.style.left) - rect.width };
             });
             assert.deepEqual ({ drop: placed.drop, top: placed.top, maxHeight: placed.maxHeight }, Object.assign ({ drop: true }, expected));
-            // Centred under the display, but never closer than 8 px to the window's left edge
-            // (these windows are narrower than the dialog and its margins).
-            assert.equal (placed.left, 8, JSON.stringify (placed));
+            // Centred under the display, but never closer than 8 px to the window's edges: in
+            // these windows, 30 px wider than the dialog, it keeps 8 px from the right edge.
+            assert.deepEqual ([placed.left, placed.right], [22, 8], JSON.stringify (placed));
 
             // Another dialog is placed where the style sheet puts it.
             await page.evaluate (() => window.Torvel.action ("settings"));

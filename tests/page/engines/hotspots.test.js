@@ -1,12 +1,15 @@
 "use strict";
 // The faceplate's hotspots in WebKitGTK and in Chromium, with real input: a heat drag that
 // clamps at the top and comes back, in one gesture; a wheel notch; a key; a chain tile's click
-// and drag; the help menu's way to the control list. Each engine runs the same steps.
+// and drag; the help menu's way to the control list; every tile dragged to every slot, its
+// drop cursor showing where it lands. Each engine runs the same steps.
 const test = require ("node:test");
 const assert = require ("node:assert/strict");
 const { engines } = require ("../harness/engines.js");
 
 const replies = { torvelSetState: () => true, torvelGesture: () => true };
+// The faceplate's hotspots are built once its art has decoded.
+const hotspotsBuilt = (page) => page.waitForFunction (() => document.querySelectorAll ("#hotspots .hot").length === 59, undefined, { timeout: 60000 });
 const heat = (page) => page.evaluate (() => window.Torvel.getState().v.heat);
 
 async function middle (page, layer)
@@ -21,7 +24,7 @@ async function middle (page, layer)
 async function hotspots (session)
 {
     const { page } = session;
-    await page.waitForFunction (() => document.querySelectorAll ("#hotspots .hot").length === 59, undefined, { timeout: 60000 });
+    await hotspotsBuilt (page);
 
     // 80 px up from 46 is 96; far past the top is 100; 10 px back down is 93.8.
     const knob = await middle (page, "heat-cap");
@@ -74,6 +77,76 @@ async function hotspots (session)
     assert.equal (await heat (page), 93.8);
 }
 
+const stages = ["body", "bond", "foundation", "spread", "halo", "silk", "preamp"];
+
+// In the page: back to the default chain; each tile's box in window pixels, in chain order.
+function defaultChainTiles ()
+{
+    window.Torvel.restoreHostState ({ v: { heat: 46 } });
+    return window.Torvel.getState().chain.map ((stage) =>
+    {
+        const box = document.querySelector ("[data-layer=chain-" + stage + "]").getBoundingClientRect();
+        return { stage, left: box.left, right: box.right, centre: box.left + box.width / 2, y: Math.round (box.top + box.height / 2) };
+    });
+}
+
+// Every tile dragged from its slot in the default order to every slot, at the editor's first
+// size. During the drag the drop cursor stands where the tile will land among the tiles as they
+// are drawn: at the left edge of the tile in the target slot when the tile moves left (where its
+// own left edge is after the release), at that tile's right edge when it moves right (the tiles
+// between slide left). The release moves the stage to the target slot.
+async function tileDrops (session)
+{
+    const { page } = session;
+    await hotspotsBuilt (page);
+    const problems = [];
+
+    for (let from = 0; from < stages.length; ++from)
+    {
+        for (let to = 0; to < stages.length; ++to)
+        {
+            const tiles = await page.evaluate (defaultChainTiles);
+            const what = session.engine + " " + stages[from] + " to slot " + to;
+            // Never where the last drag let go: the WebKit harness waits long for a move that
+            // leaves the pointer where it is.
+            const start = Math.round (tiles[from].centre) - 3;
+            const end = to === from ? start + 12 : Math.round (tiles[to].centre);
+            await page.mouse.move (start, tiles[from].y);
+            await page.mouse.down();
+            await page.mouse.move (start + (to < from ? -8 : 8), tiles[from].y);
+            await page.mouse.move (end, tiles[from].y);
+            const cursor = await page.evaluate (() => { const c = document.getElementById ("drag-cursor"); return c.hidden ? null : c.getBoundingClientRect().left; });
+            await page.mouse.up();
+            const after = await page.evaluate (() => window.Torvel.getState().chain);
+            const landed = await page.evaluate ((stage) => document.querySelector ("[data-layer=chain-" + stage + "]").getBoundingClientRect().left, stages[from]);
+
+            const expected = stages.filter ((s) => s !== stages[from]);
+            expected.splice (to, 0, stages[from]);
+            const marks = to > from ? tiles[to].right : tiles[to].left;
+            const place = after.indexOf (stages[from]);
+            const misplaced = tiles.filter ((t) => t.stage !== stages[from] && (after.indexOf (t.stage) < place) !== (t.centre < cursor));
+
+            if (JSON.stringify (after) !== JSON.stringify (expected))
+                problems.push (what + ": the chain became " + after.join (" "));
+
+            if (cursor === null || Math.abs (cursor - marks) > 0.1)
+                problems.push (what + ": the cursor stood at " + cursor + ", not " + marks);
+            else if (misplaced.length > 0)
+                problems.push (what + ": the cursor stood on the wrong side of " + misplaced.map ((t) => t.stage).join (" "));
+
+            if (to <= from && Math.abs (cursor - landed) > 0.1)
+                problems.push (what + ": the cursor stood at " + cursor + ", the tile landed at " + landed);
+        }
+    }
+
+    assert.deepEqual (problems, []);
+}
+
 for (const engine of engines)
+{
     test (engine.name + ": a knob drag, the wheel, a key, a chain tile and the help menu on the faceplate", () =>
         engine.withPage ({ replies, viewport: { width: 1586, height: 992 } }, hotspots));
+
+    test (engine.name + ": every chain tile dragged to every slot: the drop cursor shows where it lands", () =>
+        engine.withPage ({ replies }, tileDrops));
+}

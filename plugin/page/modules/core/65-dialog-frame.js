@@ -38,6 +38,22 @@ function openDialog (kind, argument, title)
     return content;
 }
 
+// What in the dialog takes a press for itself: its controls, and the labels that work them.
+const DIALOG_CONTROLS = "button, input, select, textarea, label, a[href], [tabindex]";
+
+// A press on the dialog beside its controls (its frame, padding, title or notes) leaves the
+// focus where it is, so a value field keeps its caret and selection and typing still reaches
+// it; left to itself the engine would move the focus to the dialog, or to nothing.
+function keepFocusOnDialogPress (event)
+{
+    const dialog = event.currentTarget;
+    const target = event.target;
+    const control = target instanceof Element ? target.closest (DIALOG_CONTROLS) : null;
+
+    if (control === null || ! dialog.contains (control))
+        event.preventDefault();
+}
+
 function dialogFoot (buttons)
 {
     return el ("div", { className: "dialogfoot" }, buttons);

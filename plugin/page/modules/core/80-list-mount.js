@@ -89,6 +89,7 @@ function onEscape (event)
     listParts.fields.forEach (function (f) { wireField (f.node, f.id); });
     wirePresetMenuClosing();
     document.addEventListener ("keydown", onEscape);
+    dialogElement().addEventListener ("mousedown", keepFocusOnDialogPress);
     document.getElementById ("editor-return").addEventListener ("click", function ()
     {
         document.body.classList.remove ("access-controls");

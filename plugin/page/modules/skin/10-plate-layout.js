@@ -49,10 +49,25 @@ function layerBox (layer, chain, slotXs, layerOf)
     return box;
 }
 
+// Plate x of the drop cursor while `stage` is dragged to slot `to`: where the tile will stand
+// among the tiles as they are drawn during the drag. Moving left (or staying), it lands before
+// the tile now in that slot, whose left edge the cursor marks; moving right, the tiles between
+// slide left and it lands after that tile, whose right edge the cursor marks.
+function dropCursorX (chain, stage, to, slotXs, layerOf)
+{
+    const tile = layerOf ("chain-" + chain[to]);
+
+    if (! tile)
+        return slotXs[to];
+
+    const box = layerBox (tile, chain, slotXs, layerOf);
+    return to > chain.indexOf (stage) ? box.x + box.width : box.x;
+}
+
 if (typeof module === "object" && module.exports)
 {
     module.exports = {
         PLATE_WIDTH, PLATE_HEIGHT, PHOTOGRAPHED_VALUES, PHOTOGRAPHED_PRESET, PHOTOGRAPHED_CIRCUIT, CHAIN_STAGES,
-        chainStageOf, chainSlotXs, layerBox
+        chainStageOf, chainSlotXs, layerBox, dropCursorX
     };
 }

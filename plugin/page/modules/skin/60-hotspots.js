@@ -202,7 +202,8 @@ function createHotspots ()
         const owner = createGestureOwner (torvel);
         const gestures = {
             knobs: createKnobGestures (torvel, owner, createValueTip (document.getElementById ("stage-tip"))),
-            tiles: createTileGestures (torvel, context.slotXs, document.getElementById ("plateCanvas"), document.getElementById ("drag-cursor"))
+            tiles: createTileGestures (torvel, context.slotXs, context.layerOf, document.getElementById ("plateCanvas"),
+                                       document.getElementById ("drag-cursor"))
         };
         menu = createSkinMenu (document.getElementById ("skin-menu"), torvel, { target: setRouteTarget });
 

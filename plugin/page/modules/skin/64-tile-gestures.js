@@ -1,8 +1,8 @@
 // A chain tile's gestures: press and drag along the bay to move its stage (the drop cursor
-// marks the slot), a click for its stage dialog, right-click or Space to switch it, Enter for
+// marks where it will land), a click for its stage dialog, right-click or Space to switch it, Enter for
 // the dialog and the arrow keys to move it one place.
 
-function createTileGestures (torvel, slotXs, canvas, cursor)
+function createTileGestures (torvel, slotXs, layerOf, canvas, cursor)
 {
     const presses = new Map();   // stage -> { pointerId, x, element }
 
@@ -56,7 +56,8 @@ function createTileGestures (torvel, slotXs, canvas, cursor)
         if (! tileCursorShown (event.clientX - held.x))
             return;
 
-        cursor.style.left = slotXs[slotUnder (event.clientX)] / PLATE_WIDTH * 100 + "%";
+        const x = dropCursorX (torvel.getState().chain, stage, slotUnder (event.clientX), slotXs, layerOf);
+        cursor.style.left = x / PLATE_WIDTH * 100 + "%";
         cursor.hidden = false;
     }
 
