@@ -232,6 +232,6 @@ TEST (PushTimer, APageThatEndsLeavesNoGestureOpenAndItsSuccessorStartsFromThePro
     // The new page says Hello and sees heat at 61; the timer starts counting afresh.
     const auto hello = juce::JSON::parse (f.call ("torvelHello"));
     EXPECT_EQ ((double) hello["state"]["v"]["heat"], 61.0);
-    tick (f, 2);
+    tickPlaying (f, 2);
     EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters" }));
 }
