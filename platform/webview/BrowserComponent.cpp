@@ -1,6 +1,7 @@
 #include "BrowserComponent.h"
 
 #include "PageScript.h"
+#include "ViewBackground.h"
 
 namespace torvel::web
 {
@@ -16,6 +17,18 @@ namespace
     {
         return text.toStdString();
     }
+
+    // The framework's embedding component fills the place of a window that has not
+    // come yet with light grey: the view's own background goes there instead.
+    struct EmbeddedView : juce::XEmbedComponent
+    {
+        using juce::XEmbedComponent::XEmbedComponent;
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colour (viewBackground.red, viewBackground.green, viewBackground.blue));
+        }
+    };
 }
 
 BrowserComponent::BrowserComponent (const BrowserOptions& optionsToUse)
@@ -133,9 +146,20 @@ void BrowserComponent::embed (unsigned long plugWindow)
     if (plugWindow == 0 || embedded != nullptr)
         return;
 
-    embedded = std::make_unique<juce::XEmbedComponent> (plugWindow, true, false);
+    embedded = std::make_unique<EmbeddedView> (plugWindow, true, false);
     addAndMakeVisible (*embedded);
     resized();
+    keyboardToPageWhileWindowActive();
+}
+
+void BrowserComponent::keyboardToPageWhileWindowActive()
+{
+    auto* peer = getPeer();
+
+    // Only while this window has the keyboard: another window or program keeps its own.
+    if (embedded != nullptr && isShowing() && peer != nullptr && peer->isFocused()
+        && ! isCurrentlyBlockedByAnotherModalComponent() && ! embedded->hasKeyboardFocus (false))
+        embedded->grabKeyboardFocus();
 }
 
 void BrowserComponent::globalFocusChanged (juce::Component* focused)

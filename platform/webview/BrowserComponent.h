@@ -19,7 +19,9 @@ namespace torvel::web
     window.__JUCE__ is in place before any page script runs, and the page
     reaches the options' native functions through it.
 
-    The page keeps the window's keyboard: a control of the same window that takes
+    The page has the window's keyboard from the moment it is embedded, whenever
+    the window is active, so a first Tab moves the page's own focus. It keeps
+    it: a control of the same window that takes
     it (as the framework's buttons do when clicked) hands it back at once, or as
     soon as the menu or dialog it opened has gone, and the page's own focus stays
     where it was. Those controls stay reachable with the mouse.
@@ -84,6 +86,7 @@ public:
 private:
     void handleFrame (const Frame& frame);
     void embed (unsigned long plugWindow);
+    void keyboardToPageWhileWindowActive();
     void globalFocusChanged (juce::Component* focused) override;
     void sendEvent (const juce::String& eventId, const juce::var& payload);
 

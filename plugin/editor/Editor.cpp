@@ -33,7 +33,10 @@ Editor::Editor (Processor& processorToShow)
       processor (processorToShow),
       bridge (processor, *this, UserPresetStore (UserPresetStore::getUserPresetsFile()),
               [this] (const juce::Identifier& eventId, const juce::var& payload)
-              { browser.emitEventIfBrowserIsVisible (eventId, payload); }),
+              {
+                  browser.emitEventIfBrowserIsVisible (eventId, payload);
+                  return browser.isVisible();
+              }),
       browser (options(), launcher, [this] { bridge.pageEnded(); })
 {
     // Read before the size limits below resize the still empty editor: that

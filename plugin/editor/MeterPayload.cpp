@@ -39,4 +39,14 @@ juce::var makeMeterPayload (Processor& processor)
     payload->setProperty ("factor", meters.factor());
     return payload;
 }
+
+bool carriesReading (const juce::var& payload)
+{
+    for (const auto* side : { "input", "output" })
+        for (const auto* reading : { "level", "bar" })
+            if (! payload[side][reading].isVoid())
+                return true;
+
+    return false;
+}
 } // namespace torvel

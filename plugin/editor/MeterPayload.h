@@ -16,4 +16,8 @@ juce::var makeMeterSide (MeterView::Side meter);
     needles, the limiter's largest reduction since the previous read (reset
     here), gain match, latency, sample rate and oversampling factor. */
 juce::var makeMeterPayload (Processor& processor);
+
+/** Whether a meter payload holds a level or bar reading of either side: a
+    sample was published since the previous read. */
+bool carriesReading (const juce::var& payload);
 } // namespace torvel

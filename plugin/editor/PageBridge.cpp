@@ -83,6 +83,7 @@ juce::var PageBridge::helloReply()
     sentAdda = hello->getProperty ("adda").clone();
     sentStateJson = singleLineJson (sentState);
     sentAddaJson = singleLineJson (sentAdda);
+    sentMetersJson = {};   // a page that says Hello (again) has no meters yet
     seenRevision = processor.stateRevision.load();
     return reply;
 }
@@ -92,7 +93,7 @@ void PageBridge::timerTick()
     if (! pageReady)
         return;
 
-    sendEvent ("torvelMeters", makeMeterPayload (processor));
+    sendMeters (makeMeterPayload (processor));
 
     // The count only needs its parity: it wraps long before it could overflow.
     const int count = tickCount;
@@ -133,6 +134,25 @@ void PageBridge::sendIfChanged (const juce::Identifier& eventId, const juce::var
         sentJson = json;
         sendEvent (eventId, value);
     }
+}
+
+void PageBridge::sendMeters (const juce::var& payload)
+{
+    auto json = singleLineJson (payload);
+
+    // A payload that repeats the last one with no level or bar in it (nothing was played since
+    // the last tick) would only let the faceplate's LED bars fall on, and its meter intake lets
+    // them fall on by itself, tick by tick, until they are dark: it is not sent. An idle page
+    // then gets nothing at all. The AD/DA screen times its needles' glide by the events it gets,
+    // so while it shows, every payload goes.
+    if (json == sentMetersJson && ! carriesReading (payload) && sentView == "main")
+        return;
+
+    // Remembered only once the page has it: a hidden view's page catches up on the next tick.
+    if (sendEvent ("torvelMeters", payload))
+        sentMetersJson = std::move (json);
+    else
+        sentMetersJson = {};
 }
 
 //==============================================================================

@@ -16,8 +16,8 @@ namespace torvel
 class PageBridge
 {
 public:
-    /** Sends one event to the page (dropped while the web view is hidden). */
-    using EventSender = std::function<void (const juce::Identifier& eventId, const juce::var& payload)>;
+    /** Sends one event to the page; false when it was dropped (while the web view is hidden). */
+    using EventSender = std::function<bool (const juce::Identifier& eventId, const juce::var& payload)>;
 
     /** view is the editor the page fills: torvelResize resizes it. */
     PageBridge (Processor& processor, juce::Component& view, UserPresetStore presetStore, EventSender sendEvent);
@@ -29,7 +29,8 @@ public:
     /** The nine native functions, in the order they are registered. */
     std::vector<std::pair<juce::Identifier, web::NativeFunction>> nativeFunctions();
 
-    /** One tick of the 30 Hz push timer: meters every tick; page state, AD/DA
+    /** One tick of the 30 Hz push timer: meters every tick (but a repeat that
+        only lets the faceplate's bars fall on, see sendMeters); page state, AD/DA
         values and view on every second tick, each only when it changed. */
     void timerTick();
 
@@ -72,6 +73,7 @@ private:
     void notifyHostOfPresetChange();
     void sendIfChanged (const juce::Identifier& eventId, const juce::var& value,
                         juce::var& sent, juce::String& sentJson, bool force);
+    void sendMeters (const juce::var& payload);
 
     Processor& processor;
     juce::Component& view;
@@ -84,6 +86,7 @@ private:
     juce::String sentStateJson;
     juce::String sentAddaJson;
     juce::String sentView;
+    juce::String sentMetersJson;      // the last meter payload the page got, as single-line JSON
     int seenRevision = -1;            // the processor's state revision at the last check
     int tickCount = 0;                // ticks since the page became ready
     bool pageReady = false;           // the page has said Hello

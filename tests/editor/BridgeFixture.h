@@ -87,10 +87,17 @@ struct BridgeFixture
     Processor processor;
     juce::Component view;
     juce::StringArray events;
+    bool pageHidden = false;   // events are dropped, as while the web view is hidden
     std::unique_ptr<PageBridge> bridge = std::make_unique<PageBridge> (
         processor, view, UserPresetStore (presetsFile),
         [this] (const juce::Identifier& eventId, const juce::var& payload)
-        { events.add (eventId.toString() + " " + web::toJson (payload)); });
+        {
+            if (pageHidden)
+                return false;
+
+            events.add (eventId.toString() + " " + web::toJson (payload));
+            return true;
+        });
     std::unique_ptr<web::NativeFunctionDispatcher> dispatcher;
     juce::StringArray replies;
 };

@@ -14,6 +14,16 @@ void tick (BridgeFixture& f, int times = 1)
     for (int i = 0; i < times; ++i)
         f.bridge->timerTick();
 }
+
+// Ticks with a sample published before each, as while audio plays: every tick sends the meters.
+void tickPlaying (BridgeFixture& f, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+    {
+        publishedMeters (f.processor).input.level = -12.0f;
+        f.bridge->timerTick();
+    }
+}
 }
 
 TEST (PushTimer, SendsNothingAndResetsNothingBeforeHello)
@@ -34,19 +44,19 @@ TEST (PushTimer, MetersEveryTickStateOnlyOnEverySecondTickWhenItChanged)
     BridgeFixture f;
     f.call ("torvelHello");
 
-    tick (f, 2);
+    tickPlaying (f, 2);
     EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters" }));
 
     f.setUnits ("heat", 42.0f);            // automation: not the page's own edit
-    tick (f);
+    tickPlaying (f);
     EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters" }));
-    tick (f);
+    tickPlaying (f);
     const auto events = f.takeEvents();
     ASSERT_EQ (events.size(), 2);
     EXPECT_TRUE (events[1].startsWith ("torvelState {\"v\":{\"input\":0.0,\"heat\":42.0,")) << events[1];
 
     f.setUnits ("adda_drive", 50.0f);
-    tick (f, 2);
+    tickPlaying (f, 2);
     EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters", "torvelAdda" }));
 
     // The page's own edits are already what it shows.
@@ -54,9 +64,67 @@ TEST (PushTimer, MetersEveryTickStateOnlyOnEverySecondTickWhenItChanged)
                               "\"foundation\",\"spread\",\"halo\",\"silk\"],\"preset\":{\"kind\":\"User\",\"name\":\"Mine\"}}]");
     f.call ("torvelSetParam", "[\"adda_drive\",60]");
     f.call ("torvelView", "[\"adda\"]");
-    tick (f, 4);
+    tickPlaying (f, 4);
     EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters", "torvelMeters", "torvelMeters" }));
     EXPECT_EQ (f.bridge->getSentStateJson(), singleLineJson (uiState (f.processor)));
+}
+
+TEST (PushTimer, ARepeatOfTheMetersWithNoReadingIsLeftOutWhileTheFaceplateShows)
+{
+    BridgeFixture f;
+    auto meters = publishedMeters (f.processor);
+    const juce::StringArray once { "torvelMeters" }, none;
+    f.call ("torvelHello");
+
+    // Nothing played: the first payload goes, its repeats do not.
+    tick (f);
+    EXPECT_EQ (f.takeEventIds(), once);
+    tick (f, 3);
+    EXPECT_EQ (f.takeEventIds(), none);
+
+    // A reading goes, also when it repeats the last one; the first payload without one goes too.
+    for (const float level : { -6.0f, -6.0f })
+    {
+        meters.input.level = level;
+        tick (f);
+        EXPECT_EQ (f.takeEventIds(), once);
+    }
+
+    tick (f);
+    EXPECT_EQ (f.takeEventIds(), once);
+    tick (f);
+    EXPECT_EQ (f.takeEventIds(), none);
+
+    // Anything else that changes goes: a hold, a cleared hold, the limiter's reduction.
+    meters.output.truePeak = -1.0f;
+    tick (f);
+    EXPECT_EQ (f.takeEventIds(), once);
+    f.call ("torvelClearPeak", "[\"both\"]");
+    tick (f);
+    EXPECT_EQ (f.takeEventIds(), once);
+    meters.ceiling = 0.5f;
+    tick (f, 2);
+    EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters" })) << "the reduction, then its reset to 0";
+
+    // On the AD/DA screen every payload goes; back on the faceplate repeats are left out again.
+    f.call ("torvelView", "[\"adda\"]");
+    tick (f, 2);
+    EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters" }));
+    f.call ("torvelView", "[\"main\"]");
+    tick (f, 2);
+    EXPECT_EQ (f.takeEventIds(), none);
+
+    // A payload dropped while the view is hidden is sent again once it shows; a page that says
+    // Hello again gets the meters at once.
+    meters.output.truePeak = -2.0f;
+    f.pageHidden = true;
+    tick (f);
+    f.pageHidden = false;
+    tick (f);
+    EXPECT_EQ (f.takeEventIds(), once);
+    f.call ("torvelHello");
+    tick (f);
+    EXPECT_EQ (f.takeEventIds(), once);
 }
 
 TEST (PushTimer, RevisionMoveResendsStateAndAddaAndAChangedView)
@@ -164,6 +232,6 @@ TEST (PushTimer, APageThatEndsLeavesNoGestureOpenAndItsSuccessorStartsFromThePro
     // The new page says Hello and sees heat at 61; the timer starts counting afresh.
     const auto hello = juce::JSON::parse (f.call ("torvelHello"));
     EXPECT_EQ ((double) hello["state"]["v"]["heat"], 61.0);
-    tick (f, 2);
+    tickPlaying (f, 2);
     EXPECT_EQ (f.takeEventIds(), juce::StringArray ({ "torvelMeters", "torvelMeters" }));
 }

@@ -4,8 +4,9 @@
 // Exit 0: at least 90 % of the region differs from that colour and from
 // black; 1: it does not; 2: no screenshot or bad arguments. It also prints
 // how many colours the region's sampled pixels have and a hash of them, so a
-// test can wait until something is drawn there, changes or comes to rest, and
-// how many are warm (red above blue by more than 14); and, looking at every pixel, how many
+// test can wait until something is drawn there, changes or comes to rest, how
+// many are warm (red above blue by more than 14) and how light they are on
+// average (0 to 1); and, looking at every pixel, how many
 // are exactly that colour and the box they span (a focus outline of a known colour, say).
 // OUT.png "-" writes no file and reads only the region (quicker, for such waits).
 //
@@ -51,6 +52,7 @@ int lookAt (X11ScreenGrabber& grabber, const juce::StringArray& arguments)
     const auto plain = (std::uint32_t) arguments[1].getHexValue32() & 0xffffffu;
     const auto region = asked.getIntersection (pixels.area);
     int sampled = 0, shown = 0, warm = 0;
+    double light = 0;
     std::set<std::uint32_t> colours;
     std::uint64_t hash = 14695981039346656037ull;   // FNV-1a over the sampled pixels, as 0xAARRGGBB
 
@@ -63,11 +65,13 @@ int lookAt (X11ScreenGrabber& grabber, const juce::StringArray& arguments)
             warm += (int) (rgb >> 16) - (int) (rgb & 0xffu) > 14 ? 1 : 0;
             colours.insert (rgb);
             hash = (hash ^ (0xff000000u | rgb)) * 1099511628211ull;
+            light += luminanceOf (juce::Colour (0xff000000u | rgb));
         }
 
     std::printf ("%d of %d sampled pixels differ from #%s\n", shown, sampled, arguments[1].toRawUTF8());
     std::printf ("%d colours, region hash %016llx\n", (int) colours.size(), (unsigned long long) hash);
     std::printf ("%d of %d sampled pixels are warm\n", warm, sampled);
+    std::printf ("mean luminance %.3f\n", sampled > 0 ? light / sampled : 0.0);
 
     int exact = 0;
     auto span = juce::Rectangle<int>();

@@ -8,3 +8,7 @@
 juce::Image takeX11Screenshot();
 
 bool writePng (const juce::Image& image, const juce::File& file);
+
+/** How light a colour looks, from 0 (black) to 1 (white): the Rec. 709 weights of its stored
+    values, as a screen's mean brightness is judged here. */
+double luminanceOf (juce::Colour colour);

@@ -99,24 +99,45 @@ function onScreen (view, box)
 // The middle of a box on the screen, in whole pixels: [x, y].
 const centreOf = (box) => [box.x + Math.round (box.width / 2), box.y + Math.round (box.height / 2)];
 
+// Whether two boxes on the screen lie within `slack` pixels of each other on every side.
+const near = (a, b, slack) => a && b && ["x", "y", "width", "height"].every ((k) => Math.abs (a[k] - b[k]) <= slack);
+
 // Screenshots written as PNG files into one folder. `take` is false when there is no
 // screenshot. (The tool also judges a region against a plain colour: its verdict is not needed.)
+// `probe (box, colour, file)` is what the screen shows in a box as the tool counts it, writing
+// no file unless one is named (quicker, for waits): { colours, hash, luminance } of its sampled
+// pixels, and the pixels of exactly one colour (a focus outline's, say) with their span; null
+// without a screenshot.
 function screenshots (tool, folder)
 {
-    function take (name, box)
+    function run (name, colour, box)
     {
         try
         {
-            execFileSync (tool, [name, "000000", box.x, box.y, box.width, box.height].map (String), { cwd: folder, stdio: "pipe" });
-            return true;
+            return execFileSync (tool, [name, colour, box.x, box.y, box.width, box.height].map (String), { cwd: folder, encoding: "utf8" });
         }
         catch (error)
         {
-            return error.status === 1;
+            return error.status === 1 ? String (error.stdout || "") : null;
         }
     }
 
-    return { take: take, picture: (name) => readPng (path.join (folder, name)) };
+    function probe (box, colour = "000000", file = "-")
+    {
+        const printed = run (file, colour, box) || "";
+        const sampled = /(\d+) colours, region hash (\w+)/.exec (printed);
+        const light = /mean luminance ([\d.]+)/.exec (printed);
+        const exact = /(\d+) pixels are exactly #\w+, spanning (-?\d+) (-?\d+) (\d+) (\d+)/.exec (printed);
+
+        if (! sampled || ! light || ! exact)
+            return null;
+
+        const [x, y, width, height] = exact.slice (2).map (Number);
+        return { colours: Number (sampled[1]), hash: sampled[2], luminance: Number (light[1]), count: Number (exact[1]),
+                 span: Number (exact[1]) > 0 ? { x, y, width, height } : null };
+    }
+
+    return { take: (name, box) => run (name, "000000", box) !== null, picture: (name) => readPng (path.join (folder, name)), probe };
 }
 
 // The screenshot tool kept running (its --serve mode), for a check that looks at the screen after
@@ -291,5 +312,5 @@ function playStandalone (app, outputDir, name, steps)
     });
 }
 
-module.exports = { xdotool, sleep, visibleWindow, savedStateXml, windowGeometry, onScreen, centreOf, screenshots, screenServer,
+module.exports = { xdotool, sleep, visibleWindow, savedStateXml, windowGeometry, onScreen, centreOf, near, screenshots, screenServer,
                    changedPixels, faceplateShown, playStandalone };

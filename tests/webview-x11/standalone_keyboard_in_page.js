@@ -14,7 +14,7 @@ const assert = require ("node:assert/strict");
 const path = require ("path");
 // Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const { until } = require ("../page/harness/until.js");
-const { xdotool, visibleWindow, onScreen, centreOf, windowGeometry, screenshots, screenServer, faceplateShown, playStandalone } = require ("./standalone-window.js");
+const { xdotool, visibleWindow, onScreen, centreOf, near, windowGeometry, screenshots, screenServer, faceplateShown, playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 // Every look at the screen, the keyboard focus and the open windows goes to one running tool.
@@ -32,7 +32,6 @@ const prism = { x: 56, y: 11, width: 97, height: 89 };
 const meterGlass = { x: 1097, y: 200, width: 447, height: 355 };
 const lettering = { x: 162, y: 15, width: 437, height: 31 };
 
-const near = (a, b, slack) => a && b && ["x", "y", "width", "height"].every ((k) => Math.abs (a[k] - b[k]) <= slack);
 
 // What the screen shows in a box, as the screenshot tool counts it (writing no file, for speed):
 // { colours, hash } of its sampled pixels, and the pixels of exactly one colour with their span.
@@ -246,7 +245,7 @@ const parts = [["list-and-faceplate", listAndFaceplate], ["options-menu", afterO
 playStandalone (app, outputDir, "keyboard-in-page", {
     play: async (launched) =>
     {
-        await faceplateShown (launched, screenshots (screenshotTool, outputDir), "faceplate.png");
+        await faceplateShown (launched, shots, "faceplate.png");
         const w = await openedWindow (launched);
 
         for (const [name, run] of parts)

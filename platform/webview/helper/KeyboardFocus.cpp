@@ -111,6 +111,10 @@ void keepKeyboardFocusInPage (GtkWidget* plug, GtkWidget* view)
     keeper.view = view;
     g_signal_connect (view, "key-press-event", G_CALLBACK (rememberTab), &keeper);
     g_signal_connect (plug, "focus", G_CALLBACK (keepFocus), &keeper);
+
+    // The view is the plug's focus widget from the start. Otherwise the first Tab the plug
+    // gets only moves GTK's focus into the view, and the page never sees that key.
+    gtk_widget_grab_focus (view);
 }
 
 void followKeyboardFocus (GtkWidget* plug)

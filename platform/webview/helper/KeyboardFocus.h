@@ -17,6 +17,9 @@ namespace torvel::web
     within the page. A press is given again at most once, so a page with nothing
     to focus simply keeps the keyboard.
 
+    The view is the plug's focus widget from the start, so the very first key
+    the plug gets (a Tab before any click) reaches the page.
+
     Call once, for the helper's one plug and its view, which live as long as the
     program. */
 void keepKeyboardFocusInPage (GtkWidget* plug, GtkWidget* view);

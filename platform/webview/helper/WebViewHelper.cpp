@@ -14,6 +14,7 @@
 #include "FrameSocket.h"
 #include "HelperLaunch.h"
 #include "KeyboardFocus.h"
+#include "PlugLook.h"
 
 #include <gio/gunixfdlist.h>
 #include <gtk/gtk.h>
@@ -364,6 +365,7 @@ gboolean onChannelReadable (gint fd, GIOCondition, gpointer)
 //==============================================================================
 void createView()
 {
+    torvel::web::preferDarkTheme();
     auto* context = webkit_web_context_new_ephemeral();
     loadPageEventsExtension (context);
     webkit_web_context_register_uri_scheme (context, schemeName, onResourceRequested, nullptr, nullptr);
@@ -385,7 +387,8 @@ void createView()
     webkit_settings_set_javascript_can_open_windows_automatically (settings, TRUE);
     webkit_settings_set_enable_developer_extras (settings, FALSE);
 
-    const GdkRGBA background { 16.0 / 255.0, 17.0 / 255.0, 18.0 / 255.0, 1.0 };
+    const auto [red, green, blue] = torvel::web::viewBackground;
+    const GdkRGBA background { red / 255.0, green / 255.0, blue / 255.0, 1.0 };
     webkit_web_view_set_background_color (helper.view, &background);
 
     g_signal_connect (helper.view, "decide-policy", G_CALLBACK (onDecidePolicy), nullptr);
@@ -395,6 +398,7 @@ void createView()
     g_signal_connect (helper.view, "web-process-terminated", G_CALLBACK (onWebProcessTerminated), nullptr);
 
     helper.plug = gtk_plug_new (0);
+    torvel::web::showBackgroundFromTheStart (helper.plug, torvel::web::viewBackground);
     gtk_container_add (GTK_CONTAINER (helper.plug), GTK_WIDGET (helper.view));
     torvel::web::keepKeyboardFocusInPage (helper.plug, GTK_WIDGET (helper.view));
     torvel::web::followKeyboardFocus (helper.plug);
@@ -432,6 +436,10 @@ int main (int argc, char** argv)
     createView();
     g_unix_fd_add (helper.channel, static_cast<GIOCondition> (G_IO_IN | G_IO_HUP | G_IO_ERR), onChannelReadable, nullptr);
 
+    // The plug's window and its XEmbed information must be on the display before the plug-in
+    // embeds it: read too early, the plug counts as one that speaks no XEmbed, and is never
+    // given the keyboard.
+    gdk_display_sync (gdk_display_get_default());
     send (FrameKind::plugReady, 0, std::to_string (static_cast<unsigned long> (gtk_plug_get_id (GTK_PLUG (helper.plug)))));
 
     if (! helper.quitting)

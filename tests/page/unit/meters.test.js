@@ -95,3 +95,35 @@ test ("holds and loudness follow the payload; readouts notify only when a one-de
     assert.equal (intake.snapshot().meters.input.truePeak, -Infinity);
     assert.equal (intake.take (payload (-1.26, null), 1).changed, true, "clearing forgets the readout");
 });
+
+test ("with nothing fresh the bars fall on by themselves exactly as the same payload again would take them", () =>
+{
+    const tick = 0.033;
+    const quiet = (inputHold) => ({ input: side (null, { truePeak: inputHold, lufs: -16 }), output: side (null, { truePeak: -1, lufs: -15 }) });
+    // [input bar, output bar] played on the first ticks, then nothing for 9 s (the input bar's fall
+    // from +4 dB to dark takes 8.0 s); the input hold is cleared at tick 100, so the payloads change.
+    const played = [[-20, -30], [4, -6], [3.5, -6.2]];
+    const payloadAt = (i) => i < played.length ? { input: side (played[i][0]), output: side (played[i][1]) } : quiet (i < 100 ? 2.5 : null);
+    const noReading = (p) => ["input", "output"].every ((k) => p[k].level === null && p[k].bar === null);
+    const every = meters.createMeterIntake (0), own = meters.createMeterIntake (0);
+    let left = 0;
+
+    for (let i = 0; i * tick < 9.5; ++i)
+    {
+        const now = i * tick, payload = payloadAt (i);
+
+        if (i === 100)
+            [every, own].forEach ((intake) => intake.clearHolds ("input"));
+
+        // The editor leaves out a payload that repeats the last one with no reading in it.
+        const leftOut = i > 0 && JSON.stringify (payload) === JSON.stringify (payloadAt (i - 1)) && noReading (payload);
+        const sent = every.take (payload, now);
+        const seen = leftOut ? own.fall (now) : own.take (payload, now);
+        left += leftOut ? 1 : 0;
+        assert.deepEqual (seen, sent, `tick ${i}`);
+        assert.equal (sent.falling, i >= played.length && Number.isFinite (sent.bars.input.bar), `falling at tick ${i}`);
+    }
+
+    assert.ok (left > 250, left + " payloads left out");
+    assert.deepEqual (own.snapshot(), every.snapshot());
+});

@@ -37,29 +37,58 @@ function createMeterIntake (startSeconds)
 
     sides.forEach (function (side) { meters[side] = { level: -Infinity, truePeak: -Infinity, lufs: -Infinity }; });
 
-    // Takes one payload; returns the bars for the LED columns and whether a readout changed.
-    function take (payload, nowSeconds)
+    // Moves the bars on to nowSeconds with each side's fresh reading (minus infinity for none)
+    // and takes each side's hold and loudness; returns the bars for the LED columns, whether a
+    // readout changed, and whether the bars still fall with nothing fresh to hold them (no
+    // reading, and a bar still shows): only then would the same again change anything.
+    function step (readings, nowSeconds)
     {
         const seconds = Math.min (LONGEST_STEP_SECONDS, Math.max (0, nowSeconds - lastSeconds));
         const bars = {};
+        let fresh = false, showing = false;
         lastSeconds = nowSeconds;
 
         sides.forEach (function (side)
         {
-            const m = payload !== null && typeof payload === "object" && payload[side] !== null && typeof payload[side] === "object"
-                          ? payload[side] : {};
-            const fresh = Number.isFinite (reading (m.bar)) ? m.bar : reading (m.level);
-            const bar = nextBar (meters[side].level, fresh, seconds);
+            const r = readings[side];
+            const bar = nextBar (meters[side].level, r.fresh, seconds);
 
-            meters[side] = { level: bar, truePeak: reading (m.truePeak), lufs: reading (m.lufs) };
-            bars[side] = { bar: bar, hold: meters[side].truePeak };
+            meters[side] = { level: bar, truePeak: r.truePeak, lufs: r.lufs };
+            bars[side] = { bar: bar, hold: r.truePeak };
+            fresh = fresh || Number.isFinite (r.fresh);
+            showing = showing || Number.isFinite (bar);
         });
 
         const nextKey = [meters.input.truePeak, meters.output.truePeak, meters.input.lufs, meters.output.lufs]
                             .map (readoutText).join ("|");
         const changed = nextKey !== key;
         key = nextKey;
-        return { bars: bars, changed: changed };
+        return { bars: bars, changed: changed, falling: showing && ! fresh };
+    }
+
+    // Takes one payload.
+    function take (payload, nowSeconds)
+    {
+        const readings = {};
+
+        sides.forEach (function (side)
+        {
+            const m = payload !== null && typeof payload === "object" && payload[side] !== null && typeof payload[side] === "object"
+                          ? payload[side] : {};
+            readings[side] = { fresh: Number.isFinite (reading (m.bar)) ? m.bar : reading (m.level),
+                               truePeak: reading (m.truePeak), lufs: reading (m.lufs) };
+        });
+
+        return step (readings, nowSeconds);
+    }
+
+    // The bars moved on with nothing fresh, the holds and loudness kept: what a payload with no
+    // reading, again the same as the last, would do (a hold cleared since stays cleared).
+    function fall (nowSeconds)
+    {
+        const readings = {};
+        sides.forEach (function (side) { readings[side] = { fresh: -Infinity, truePeak: meters[side].truePeak, lufs: meters[side].lufs }; });
+        return step (readings, nowSeconds);
     }
 
     function clearHolds (which)
@@ -80,7 +109,7 @@ function createMeterIntake (startSeconds)
         return { status: "playing", name: "TORVEL", duration: 0, position: 0, error: "", meters: copy };
     }
 
-    return { take: take, clearHolds: clearHolds, snapshot: snapshot };
+    return { take: take, fall: fall, clearHolds: clearHolds, snapshot: snapshot };
 }
 
 if (typeof module === "object" && module.exports)
