@@ -245,7 +245,7 @@ const parts = [["list-and-faceplate", listAndFaceplate], ["options-menu", afterO
 playStandalone (app, outputDir, "keyboard-in-page", {
     play: async (launched) =>
     {
-        await faceplateShown (launched, shots, "faceplate.png");
+        await faceplateShown (launched, screenshots (screenshotTool, outputDir), "faceplate.png");
         const w = await openedWindow (launched);
 
         for (const [name, run] of parts)
