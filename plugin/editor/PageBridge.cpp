@@ -138,17 +138,20 @@ void PageBridge::sendIfChanged (const juce::Identifier& eventId, const juce::var
 
 void PageBridge::sendMeters (const juce::var& payload)
 {
-    auto json = singleLineJson (payload);
-
     // A payload that repeats the last one with no level or bar in it (nothing was played since
     // the last tick) would only let the faceplate's LED bars fall on, and its meter intake lets
     // them fall on by itself, tick by tick, until they are dark: it is not sent. An idle page
     // then gets nothing at all. The AD/DA screen times its needles' glide by the events it gets,
-    // so while it shows, every payload goes.
-    if (json == sentMetersJson && ! carriesReading (payload) && sentView == "main")
+    // so while it shows, every payload goes. A payload with a reading always goes, so only one
+    // without is ever written out for the comparison.
+    const bool comparable = ! carriesReading (payload);
+    auto json = comparable ? singleLineJson (payload) : juce::String();
+
+    if (comparable && json == sentMetersJson && sentView == "main")
         return;
 
     // Remembered only once the page has it: a hidden view's page catches up on the next tick.
+    // Empty stands for a payload that was not compared, which no later one repeats.
     if (sendEvent ("torvelMeters", payload))
         sentMetersJson = std::move (json);
     else

@@ -86,7 +86,7 @@ private:
     juce::String sentStateJson;
     juce::String sentAddaJson;
     juce::String sentView;
-    juce::String sentMetersJson;      // the last meter payload the page got, as single-line JSON
+    juce::String sentMetersJson;      // the last meter payload the page got, as single-line JSON (empty: one with a reading)
     int seenRevision = -1;            // the processor's state revision at the last check
     int tickCount = 0;                // ticks since the page became ready
     bool pageReady = false;           // the page has said Hello
