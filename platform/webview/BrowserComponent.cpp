@@ -202,10 +202,7 @@ bool BrowserComponent::startHelper()
     if (! channel.start (getHelperProgram()))
         return false;
 
-    const auto script = options.isNativeIntegrationEnabled()
-                          ? PageScript::webKitUserScript (options.getInitialisationData())
-                          : juce::String();
-    channel.send ({ FrameKind::configure, 0, toUtf8 (script) });
+    configurePage();
     events.offer (channel.offerEventSocket());
 
     if (pageUrl.isNotEmpty())
@@ -225,10 +222,20 @@ void BrowserComponent::webProcessEnded()
     if (! mayRestart())
         return;
 
+    // The page is loaded afresh: with the initialisation data as it stands now.
+    configurePage();
     events.offer (channel.offerEventSocket());
 
     if (pageUrl.isNotEmpty())
         channel.send ({ FrameKind::navigate, 0, toUtf8 (pageUrl) });
+}
+
+void BrowserComponent::configurePage()
+{
+    const auto script = options.isNativeIntegrationEnabled()
+                          ? PageScript::webKitUserScript (options.getInitialisationData())
+                          : juce::String();
+    channel.send ({ FrameKind::configure, 0, toUtf8 (script) });
 }
 
 void BrowserComponent::helperEnded()

@@ -27,8 +27,9 @@ namespace torvel::web
     where it was. Those controls stay reachable with the mouse.
 
     The page outlives its processes: a web process that ends is replaced and
-    the page loaded afresh (pageEnded() says so first); a helper that ends is
-    reaped and started again, with the same result. At most maxRestarts such
+    the page loaded afresh (pageEnded() says so first), with its initialisation
+    data read again; a helper that ends is reaped and started again, with the
+    same result. At most maxRestarts such
     restarts come within restartWindowSeconds; past that the helper is ended
     and the view shows a StoppedNotice.
 
@@ -91,6 +92,7 @@ private:
     void sendEvent (const juce::String& eventId, const juce::var& payload);
 
     bool startHelper();
+    void configurePage();
     void helperEnded();
     void webProcessEnded();
     bool mayRestart();

@@ -28,8 +28,13 @@ BrowserOptions BrowserOptions::withResourceProvider (ResourceProvider newProvide
 
 BrowserOptions BrowserOptions::withInitialisationData (const juce::String& name, const juce::var& value) const
 {
+    return withInitialisationDataSource (name, [value] { return value; });
+}
+
+BrowserOptions BrowserOptions::withInitialisationDataSource (const juce::String& name, InitialisationDataSource source) const
+{
     auto copy = *this;
-    copy.initialisationData.emplace_back (name, value);
+    copy.initialisationData.emplace_back (name, std::move (source));
     return copy;
 }
 
@@ -52,14 +57,14 @@ juce::var BrowserOptions::getInitialisationData() const
     auto* object = new juce::DynamicObject();
     juce::var result (object);
 
-    for (const auto& [name, value] : initialisationData)
+    for (const auto& [name, source] : initialisationData)
     {
         const juce::Identifier key (name);
 
         if (! object->hasProperty (key))
             object->setProperty (key, juce::Array<juce::var>());
 
-        object->getProperty (key).getArray()->add (value);
+        object->getProperty (key).getArray()->add (source());
     }
 
     return result;

@@ -21,6 +21,9 @@ using NativeFunction = std::function<void (const juce::Array<juce::var>& argumen
     "/" (and any query). Nothing means 404. */
 using ResourceProvider = std::function<std::optional<Resource> (const juce::String& path)>;
 
+/** Gives an initialisation value as it stands now. */
+using InitialisationDataSource = std::function<juce::var()>;
+
 /** How a BrowserComponent is set up, built by chaining the with... calls. */
 class BrowserOptions
 {
@@ -31,6 +34,10 @@ public:
                                                        std::optional<juce::String> allowedOrigin = std::nullopt) const;
     /** Values given under the same name collect, in order, in one array. */
     [[nodiscard]] BrowserOptions withInitialisationData (const juce::String& name, const juce::var& value) const;
+    /** A value read afresh whenever the page is set up: when the view starts, and again
+        when it loads the page anew after its web process or helper was replaced, so a
+        value that changed while the window was open (a file the page edits) is current. */
+    [[nodiscard]] BrowserOptions withInitialisationDataSource (const juce::String& name, InitialisationDataSource source) const;
     [[nodiscard]] BrowserOptions withNativeFunction (const juce::Identifier& name, NativeFunction function) const;
     /** Events with this id replace one another while the page does not read:
         the page gets the newest, not every one (for values sent over and over). */
@@ -41,7 +48,8 @@ public:
     const ResourceProvider& getResourceProvider() const noexcept { return provider; }
     const std::optional<juce::String>& getAllowedOrigin() const noexcept { return allowedOrigin; }
 
-    /** Name -> array of values, in the order the names were first given. */
+    /** Name -> array of values, in the order the names were first given; every
+        source is read here. */
     juce::var getInitialisationData() const;
 
     bool isNewestOnlyEvent (const juce::String& eventId) const { return newestOnlyEvents.contains (eventId); }
@@ -56,7 +64,7 @@ private:
     bool keepPageLoaded = false;
     ResourceProvider provider;
     std::optional<juce::String> allowedOrigin;
-    std::vector<std::pair<juce::String, juce::var>> initialisationData;
+    std::vector<std::pair<juce::String, InitialisationDataSource>> initialisationData;
     std::vector<std::pair<juce::Identifier, NativeFunction>> nativeFunctions;
     juce::StringArray newestOnlyEvents;
 };

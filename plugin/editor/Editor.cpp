@@ -69,7 +69,8 @@ web::BrowserOptions Editor::options()
                       .withNativeIntegrationEnabled()
                       .withKeepPageLoadedWhenBrowserIsHidden()
                       .withResourceProvider (serveResource)
-                      .withInitialisationData ("torvelPresets", UserPresetStore (UserPresetStore::getUserPresetsFile()).startupText())
+                      .withInitialisationDataSource ("torvelPresets", [] // as saved now, also for a page loaded afresh
+                                                     { return UserPresetStore (UserPresetStore::getUserPresetsFile()).startupText(); })
                       .withInitialisationData ("torvelVersion", PageBridge::versionText)
                       .withNewestOnlyEvent ("torvelMeters");
 
