@@ -329,6 +329,11 @@ class OrdinaryUser(InstallerCase):
         super().setUp()
         self.as_user = ordinary_user(self.tmp)
         self.give_to_user(self.home)
+        # A copy the user can reach: the build tree may lie in a folder only root may enter
+        # (a clone under /root, say).
+        self.installer = os.path.join(self.tmp, "Quillon Installer")
+        shutil.copy(INSTALLER, self.installer)
+        os.chmod(self.installer, 0o755)
         app_only = [e for e in good_bundles() if "/Standalone/" in e[1]]
         self.payload_file = self.payload(product_entries() + app_only)
         self.apps = os.path.join(self.prefix, APPS)
@@ -355,7 +360,8 @@ class OrdinaryUser(InstallerCase):
         self.make_read_only(path)
 
     def install(self):
-        return self.run_installer("--install", "--standalone", "--prefix", self.prefix, "--payload-file", self.payload_file)
+        return self.run_installer("--install", "--standalone", "--prefix", self.prefix, "--payload-file", self.payload_file,
+                                  program=self.installer)
 
     def assert_new_copy_alone(self):
         self.assertEqual(os.listdir(self.apps), ["TORVEL.app"])

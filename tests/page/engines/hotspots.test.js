@@ -79,15 +79,20 @@ async function hotspots (session)
 
 const stages = ["body", "bond", "foundation", "spread", "halo", "silk", "preamp"];
 
-// In the page: back to the default chain; each tile's box in window pixels, in chain order.
-function defaultChainTiles ()
+// In the page: where the dragged stage (if any) went, what the chain became and where that
+// tile stands; then back to the default chain, and each tile's box in window pixels, in chain
+// order. One call a drag: each is a round trip to the page.
+function dropThenDefaultChain (stage)
 {
+    const after = window.Torvel.getState().chain;
+    const landed = stage === null ? null : document.querySelector ("[data-layer=chain-" + stage + "]").getBoundingClientRect().left;
     window.Torvel.restoreHostState ({ v: { heat: 46 } });
-    return window.Torvel.getState().chain.map ((stage) =>
+    const tiles = window.Torvel.getState().chain.map ((name) =>
     {
-        const box = document.querySelector ("[data-layer=chain-" + stage + "]").getBoundingClientRect();
-        return { stage, left: box.left, right: box.right, centre: box.left + box.width / 2, y: Math.round (box.top + box.height / 2) };
+        const box = document.querySelector ("[data-layer=chain-" + name + "]").getBoundingClientRect();
+        return { stage: name, left: box.left, right: box.right, centre: box.left + box.width / 2, y: Math.round (box.top + box.height / 2) };
     });
+    return { after, landed, tiles };
 }
 
 // Every tile dragged from its slot in the default order to every slot, at the editor's first
@@ -100,12 +105,12 @@ async function tileDrops (session)
     const { page } = session;
     await hotspotsBuilt (page);
     const problems = [];
+    let tiles = (await page.evaluate (dropThenDefaultChain, null)).tiles;
 
     for (let from = 0; from < stages.length; ++from)
     {
         for (let to = 0; to < stages.length; ++to)
         {
-            const tiles = await page.evaluate (defaultChainTiles);
             const what = session.engine + " " + stages[from] + " to slot " + to;
             // Never where the last drag let go: the WebKit harness waits long for a move that
             // leaves the pointer where it is.
@@ -117,8 +122,8 @@ async function tileDrops (session)
             await page.mouse.move (end, tiles[from].y);
             const cursor = await page.evaluate (() => { const c = document.getElementById ("drag-cursor"); return c.hidden ? null : c.getBoundingClientRect().left; });
             await page.mouse.up();
-            const after = await page.evaluate (() => window.Torvel.getState().chain);
-            const landed = await page.evaluate ((stage) => document.querySelector ("[data-layer=chain-" + stage + "]").getBoundingClientRect().left, stages[from]);
+            const dropped = await page.evaluate (dropThenDefaultChain, stages[from]);
+            const { after, landed } = dropped;
 
             const expected = stages.filter ((s) => s !== stages[from]);
             expected.splice (to, 0, stages[from]);
@@ -136,6 +141,8 @@ async function tileDrops (session)
 
             if (to <= from && Math.abs (cursor - landed) > 0.1)
                 problems.push (what + ": the cursor stood at " + cursor + ", the tile landed at " + landed);
+
+            tiles = dropped.tiles;
         }
     }
 
