@@ -47,7 +47,7 @@ sys.path.insert(0, SUPPORT)
 from faceplate_leds import column_box, find_window, lit_from_bottom, output_leds, plate_to_screen  # noqa: E402
 from jack_session import SessionError, StandaloneOnJack, print_log_tails  # noqa: E402
 from on_display import rerun_on_display  # noqa: E402
-from time_scale import scaled  # noqa: E402
+from time_scale import first_found, scaled  # noqa: E402
 from webview_processes import (HELPER, NETWORK, WEB, child_named, children, inherited,  # noqa: E402
                                sockets_connected, unix_sockets, web_process)
 from x11_capture import Screen  # noqa: E402
@@ -92,13 +92,10 @@ def report(line):
 
 
 def wait_for(description, find, seconds):
-    deadline = time.monotonic() + scaled(seconds)
-    while time.monotonic() < deadline:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.05)
-    raise Failure(f"{description} within {scaled(seconds):g} s")
+    found = first_found(find, seconds)
+    if found is None:
+        raise Failure(f"{description} within {scaled(seconds):g} s")
+    return found
 
 
 def check_descriptors(program):

@@ -26,7 +26,7 @@ from zip_fixtures import FILE, good_bundles, lie_about_size, product_entries, zi
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
 sys.path.insert(0, SUPPORT)
 
-from time_scale import scaled  # noqa: E402
+from time_scale import first_found, scaled  # noqa: E402
 
 INSTALLER = TOOL = RELEASE = SHOWS_PAGE = SCREENSHOT_TOOL = None
 VST3 = "Library/Audio/Plug-Ins/VST3"
@@ -113,13 +113,10 @@ class WindowDriver(unittest.TestCase):
         return found[0] if found else None
 
     def wait_for(self, probe, what, seconds=60):
-        deadline = time.monotonic() + scaled(seconds)
-        while time.monotonic() < deadline:
-            value = probe()
-            if value:
-                return value
-            time.sleep(0.05)
-        self.fail(f"timed out waiting for {what}")
+        value = first_found(probe, seconds)
+        if value is None:
+            self.fail(f"timed out waiting for {what}")
+        return value
 
     def pixel(self, point):
         result = subprocess.run([TOOL, "pixel", self.window, str(point[0]), str(point[1])],

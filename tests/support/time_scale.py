@@ -6,8 +6,10 @@ that paces the test itself (a settle time, a recording length) stays as it is.
     sys.path.insert(0, "<source>/tests/support")
     from time_scale import scaled
     program.wait(timeout=scaled(10))
+    window = first_found(find_window, 30)   # None when it never came
 """
 import os
+import time
 
 
 def time_scale():
@@ -20,3 +22,14 @@ def time_scale():
 
 def scaled(seconds):
     return seconds * time_scale()
+
+
+def first_found(find, seconds, interval=0.05):
+    """Asks find() every interval seconds until it gives a true value, which is returned;
+    None once scaled(seconds) have passed. Each caller says in its own terms what failed."""
+    deadline = time.monotonic() + scaled(seconds)
+    while True:
+        found = find()
+        if found or time.monotonic() > deadline:
+            return found or None
+        time.sleep(interval)

@@ -15,7 +15,7 @@ import time
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
 sys.path.insert(0, SUPPORT)
 
-from time_scale import scaled  # noqa: E402
+from time_scale import first_found, scaled  # noqa: E402
 
 PLATE_WIDTH, PLATE_HEIGHT, SCREEN_TOP = 1586, 992, 129
 KEY_CENTRE = (1439 + 48, 73 + 21.5)
@@ -54,15 +54,10 @@ def region(tool, path, box):
 def wait_until(what, test, seconds):
     """Tries test until it returns a true value, which is returned; fails after seconds (scaled).
     A loaded machine may take long to start the program, draw, and hand it input."""
-    seconds = scaled(seconds)
-    deadline = time.monotonic() + seconds
-    while True:
-        result = test()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"{what} within {seconds} s")
-        time.sleep(0.3)
+    result = first_found(test, seconds, interval=0.3)
+    if result is None:
+        raise AssertionError(f"{what} within {scaled(seconds)} s")
+    return result
 
 
 def timed(what, test, seconds):
