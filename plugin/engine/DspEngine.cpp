@@ -240,7 +240,10 @@ void DspEngine::applyConfigurationTransition() noexcept
     {
         config = pendingConfig;
         reconfigure();
-        fade.target = 1.0;
+        // The processed path restarts from silence and delivers its first
+        // sample outputLatency samples from now: fading in before that would
+        // cut the signal in at whatever the fade has reached by then.
+        fade.riseAfter (outputLatency);
     }
 }
 
@@ -285,7 +288,8 @@ void DspEngine::recoverFromNonFinite (double* left, double* right, int n) noexce
     inputMeter.clearNonFiniteState();
     outputMeter.clearNonFiniteState();
 
-    output.configFade.value = 0.0;
-    output.configFade.target = 1.0;
+    // This sub-block leaves as silence; the restarted path's first sample is
+    // the next sub-block's, outputLatency samples later at the output.
+    output.configFade.riseAfter (n + outputLatency);
 }
 } // namespace torvel

@@ -33,7 +33,8 @@ namespace torvel
 
     Structural changes (factor, AD/DA, limiter mode, latency lock, linear
     phase) never switch mid-signal: the output fades to silence over 8 ms, the
-    engine reconfigures at the bottom of the fade and fades back in. */
+    engine reconfigures at the bottom of the fade and fades back in over 8 ms
+    once the restarted processed path delivers its first sample. */
 class DspEngine
 {
 public:
@@ -137,7 +138,8 @@ private:
     void finish (double* wetLeft, double* wetRight, double* left, double* right, int n) noexcept;
 
     /** Silences a sub-block whose output went non-finite, clears every state
-        that could hold the bad value and fades the output back in. */
+        that could hold the bad value and fades the output back in once the
+        restarted path delivers. */
     void recoverFromNonFinite (double* left, double* right, int n) noexcept;
 };
 } // namespace torvel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -157,7 +158,7 @@ TEST (BlockLoop, ProcessedImpulseIsCentredOnTheReportedLatency)
                 }
 }
 
-TEST (BlockLoop, QualityChangeFadesOutSwitchesAtASubBlockStartAndFadesBackIn)
+TEST (BlockLoop, QualityChangeFadesOutSwitchesAtASubBlockStartAndFadesInOnceTheNewPathDelivers)
 {
     ProcessorHarness p;
     p.set ("bypass", 1.0f); // the dry path shows the fade alone
@@ -173,13 +174,19 @@ TEST (BlockLoop, QualityChangeFadesOutSwitchesAtASubBlockStartAndFadesBackIn)
         const double expected = std::max (0.0, 0.5 * (1.0 - (i + 1) * step));
         ASSERT_NEAR (out.left[(size_t) i], expected, 1e-12) << i;
         if (i >= 384)
+        {
             ASSERT_EQ (out.left[(size_t) i], 0.0) << i; // exact silence until the switch
+        }
     }
 
-    const auto back = p.run (constant (512, 0.5));
+    // Silent until the restarted processed path delivers, its delay after the
+    // switch, then the same 8 ms back up.
+    const auto back = p.run (constant (1024, 0.5));
     EXPECT_EQ (p->engine.configuration().factor, 2);
-    for (int i = 0; i < 512; ++i)
-        ASSERT_NEAR (back.left[(size_t) i], i < 383 ? 0.5 * (i + 1) * step : 0.5, 1e-12) << i;
+    const int delay = p->engine.reportedLatency();
+    EXPECT_EQ (delay, 14);
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_NEAR (back.left[(size_t) i], 0.5 * std::clamp ((i + 1 - delay) * step, 0.0, 1.0), 1e-12) << i;
 }
 
 TEST (BlockLoop, LinearPhaseAtFactorOneCausesNoFade)
