@@ -9,16 +9,40 @@ namespace vek::app
 
 namespace
 {
-    bool isPlainText (const char* bytes, size_t size)
+    /** The length of the well-formed UTF-8 sequence at bytes, or 0: no
+        overlong form (C0 AE for "."), no surrogate, nothing above U+10FFFF. */
+    size_t sequenceLength (const unsigned char* bytes, size_t available)
     {
-        if (! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
-            return false;
+        const auto lead = bytes[0];
 
-        for (juce::CharPointer_UTF8 c (bytes); c.getAddress() < bytes + size;)
-            if (isControlCharacter (c.getAndAdvance()))
-                return false;
+        if (lead < 0x80)
+            return 1;
 
-        return true;
+        // The range of the second byte depends on the lead; later bytes are 80..BF.
+        struct Form { unsigned char firstLead, lastLead, low, high; size_t length; };
+        static constexpr Form forms[] = {
+            { 0xc2, 0xdf, 0x80, 0xbf, 2 },
+            { 0xe0, 0xe0, 0xa0, 0xbf, 3 }, { 0xe1, 0xec, 0x80, 0xbf, 3 },
+            { 0xed, 0xed, 0x80, 0x9f, 3 }, { 0xee, 0xef, 0x80, 0xbf, 3 },
+            { 0xf0, 0xf0, 0x90, 0xbf, 4 }, { 0xf1, 0xf3, 0x80, 0xbf, 4 }, { 0xf4, 0xf4, 0x80, 0x8f, 4 },
+        };
+
+        for (const auto& form : forms)
+        {
+            if (lead < form.firstLead || lead > form.lastLead)
+                continue;
+
+            if (available < form.length || bytes[1] < form.low || bytes[1] > form.high)
+                return 0;
+
+            for (size_t i = 2; i < form.length; ++i)
+                if (bytes[i] < 0x80 || bytes[i] > 0xbf)
+                    return 0;
+
+            return form.length;
+        }
+
+        return 0;
     }
 
     std::string storedBytesWithSlashes (const juce::String& storedName)
@@ -27,6 +51,21 @@ namespace
         std::replace (bytes.begin(), bytes.end(), '\\', '/');
         return bytes;
     }
+}
+
+bool isPlainText (const char* bytes, size_t size)
+{
+    for (size_t at = 0; at < size;)
+    {
+        const auto length = sequenceLength (reinterpret_cast<const unsigned char*> (bytes) + at, size - at);
+
+        if (length == 0 || isControlCharacter (juce::CharPointer_UTF8 (bytes + at).getAndAdvance()))
+            return false;
+
+        at += length;
+    }
+
+    return true;
 }
 
 bool isControlCharacter (juce::juce_wchar c)

@@ -27,6 +27,11 @@ inline constexpr size_t longestPathBelowBundle = 1024;
 */
 bool isControlCharacter (juce::juce_wchar c);
 
+/** Whether the bytes are well-formed UTF-8 (no overlong form, surrogate or
+    value above U+10FFFF) without a control character.
+*/
+bool isPlainText (const char* bytes, size_t size);
+
 /** The stored name of an archive entry with every "\" turned into "/", or an
     empty text when the stored bytes are not valid UTF-8 or hold control
     characters: the framework's path functions are not safe on such text.

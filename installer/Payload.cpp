@@ -4,7 +4,7 @@
 #include "ChecksumStream.h"
 #include "PayloadTrailer.h"
 #include "SafeFiles.h"
-#include "ZipChecksums.h"
+#include "ZipDirectory.h"
 
 namespace vek::app
 {
@@ -44,44 +44,47 @@ bool Payload::open (const juce::File& file, bool allowWholeFile)
     if (! safefiles::isRegularFile (file))
         return false;
 
-    std::optional<juce::Range<juce::int64>> region;
+    juce::FileInputStream carrier (file);
 
-    {
-        juce::FileInputStream carrier (file);
-
-        if (carrier.openedOk())
-            region = findPayloadTrailer (carrier);
-    }
-
-    if (! region.has_value())
-    {
-        if (! allowWholeFile)
-            return false;
-
-        region = juce::Range<juce::int64> (0, file.getSize());
-    }
-
-    auto source = std::make_unique<Region> (file, region->getStart(), region->getLength());
-    const std::unique_ptr<juce::InputStream> directory (source->createInputStream());
-
-    if (directory == nullptr)
+    if (! carrier.openedOk())
         return false;
 
-    auto sums = std::make_unique<ZipChecksums> (*directory);
+    const auto trailer = findPayloadTrailer (carrier);
+
+    if (! trailer.has_value() && ! allowWholeFile)
+        return false;
+
+    const auto region = trailer.has_value() ? trailer->archive : juce::Range<juce::int64> (0, carrier.getTotalLength());
+    auto source = std::make_unique<Region> (file, region.getStart(), region.getLength());
+    const std::unique_ptr<juce::InputStream> stream (source->createInputStream());
+
+    if (stream == nullptr)
+        return false;
+
+    // Checked before the framework's reader sees the archive: without an end
+    // record it would read the whole file into memory looking for one.
+    auto checked = std::make_unique<ZipDirectory> (*stream);
+
+    if (! checked->isSound())
+        return false;
+
     auto zip = std::make_unique<juce::ZipFile> (source.release());
 
-    if (zip->getNumEntries() < 1)
+    if (zip->getNumEntries() < 1 || ! checked->agreesWith (*zip))
         return false;
 
+    // The digest must cover the whole directory.
+    intact = ! trailer.has_value()
+          || (region.getLength() - trailer->coveredBytes <= checked->offset() && digestMatches (carrier, *trailer));
     archive = std::move (zip);
-    checksums = std::move (sums);
+    directory = std::move (checked);
     return true;
 }
 
 std::unique_ptr<juce::InputStream> Payload::openEntry (int index, juce::uint32& recordedCrc) const
 {
     const auto* entry = archive->getEntry (index);
-    const auto crc = entry != nullptr ? checksums->recordedCrc (index, *entry) : std::nullopt;
+    const auto crc = entry != nullptr ? directory->recordedCrc (index, *entry) : std::nullopt;
 
     if (! crc.has_value())
         return nullptr;

@@ -9,7 +9,7 @@
 namespace vek::app
 {
 
-class ZipChecksums;
+class ZipDirectory;
 
 /** What the installer carries: a zip archive appended to a file (normally the
     installer's own executable, marked by a trailer) or, without one, the
@@ -32,12 +32,21 @@ public:
 
     /** Looks for an appended archive in the file; with allowWholeFile a file
         without a trailer is taken whole. The archive replaces the current one
-        only if it lists at least one entry, and the result says whether it did:
-        on false the payload is unchanged.
+        only if its end record and central directory are sound (ZipDirectory)
+        and it lists at least one entry, and the result says whether it did:
+        on false the payload is unchanged. Nothing but the file's tail and that
+        directory is read into memory.
+        An appended archive whose digest record (PayloadTrailer) does not match
+        is taken, so that its product shows, but none of its bundles installs.
     */
     bool open (const juce::File& file, bool allowWholeFile);
 
     bool isArchive() const noexcept    { return archive != nullptr; }
+
+    /** False for an appended archive whose directory is not what its digest
+        record says: a damaged download.
+    */
+    bool isIntact() const noexcept     { return intact; }
 
     /** The whole content of one payload file ("product.json"), empty when it is
         missing, damaged (its checksum included) or larger than maximumReadSize.
@@ -84,7 +93,8 @@ private:
     std::unique_ptr<juce::InputStream> openEntry (int index, juce::uint32& recordedCrc) const;
 
     std::unique_ptr<juce::ZipFile> archive;
-    std::unique_ptr<ZipChecksums> checksums;
+    std::unique_ptr<ZipDirectory> directory;
+    bool intact = true;
 
     JUCE_DECLARE_NON_COPYABLE (Payload)
 };

@@ -56,7 +56,8 @@ juce::StringArray Payload::items (const juce::String& folder, const juce::String
 
 InstallResult Payload::install (const juce::String& folder, const juce::String& name, const juce::File& destination) const
 {
-    if (! isSafeBundleName (name))
+    // A damaged download writes nothing, not even a folder.
+    if (! isSafeBundleName (name) || ! intact)
         return {};
 
     const auto verifying = destination == juce::File();

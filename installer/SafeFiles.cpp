@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace vek::app::safefiles
@@ -55,6 +59,12 @@ bool isSymbolicLinkNoFollow (const juce::File& path)
     return std::filesystem::is_symlink (std::filesystem::symlink_status (toPath (path), error));
 }
 
+bool isFolderNoFollow (const juce::File& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory (std::filesystem::symlink_status (toPath (path), error));
+}
+
 bool isRegularFile (const juce::File& path)
 {
     std::error_code error;
@@ -91,6 +101,20 @@ bool renameNoFollow (const juce::File& from, const juce::File& to)
     std::error_code error;
     std::filesystem::rename (toPath (from), toPath (to), error);
     return ! error;
+}
+
+Exchange exchangeNoFollow (const juce::File& first, const juce::File& second)
+{
+   #if JUCE_LINUX
+    if (::renameat2 (AT_FDCWD, toPath (first).c_str(), AT_FDCWD, toPath (second).c_str(), RENAME_EXCHANGE) == 0)
+        return Exchange::done;
+
+    // EINVAL: a file system without the exchange; ENOSYS: a kernel before 3.15.
+    return errno == EINVAL || errno == ENOSYS ? Exchange::unsupported : Exchange::failed;
+   #else
+    juce::ignoreUnused (first, second);
+    return Exchange::unsupported;
+   #endif
 }
 
 bool copyExactly (juce::InputStream& in, juce::OutputStream* out, juce::int64 expected, juce::int64& count)

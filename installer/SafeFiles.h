@@ -15,6 +15,9 @@ namespace safefiles
 
     bool isSymbolicLinkNoFollow (const juce::File& path);
 
+    /** True for a folder itself, never for a link to one. */
+    bool isFolderNoFollow (const juce::File& path);
+
     /** True for a regular file (links followed): never a fifo or device that
         would block or never end when read.
     */
@@ -42,6 +45,14 @@ namespace safefiles
 
     /** Renames within one folder (one file system) without following links. */
     bool renameNoFollow (const juce::File& from, const juce::File& to);
+
+    enum class Exchange { done, unsupported, failed };
+
+    /** Swaps what two existing paths in one folder name, in one step and
+        without following links: no moment sees either name empty. unsupported
+        where the file system (or the system) offers no such exchange.
+    */
+    Exchange exchangeNoFollow (const juce::File& first, const juce::File& second);
 
     /** Copies at most `expected` bytes and fails when the input is longer or
         shorter than that; `count` receives the bytes taken from the input,

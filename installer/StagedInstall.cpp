@@ -1,5 +1,6 @@
 #include "StagedInstall.h"
 
+#include "FolderLock.h"
 #include "SafeFiles.h"
 
 namespace vek::app
@@ -12,33 +13,75 @@ namespace
         return destination.getSiblingFile ("." + destination.getFileName() + suffix);
     }
 
-    bool replaceWith (const juce::File& staging, const juce::File& destination)
+    /** Puts the built copy in the destination's place, and can take it out
+        again until the old copy is removed. */
+    class BundleSwap
     {
-        const auto backup = hiddenSibling (destination, ".replaced");
-
-        if (! safefiles::removeLeftover (backup))
-            return false;
-
-        // Checked before the swap: an old copy moved aside that then could not
-        // be removed would be left hidden, and block every later install.
-        const auto hadOldCopy = safefiles::existsNoFollow (destination);
-
-        if (hadOldCopy && ! (safefiles::makeRemovable (destination) && safefiles::renameNoFollow (destination, backup)))
-            return false;
-
-        if (! safefiles::renameNoFollow (staging, destination))
+    public:
+        BundleSwap (const juce::File& stagingFolder, const juce::File& destinationFolder)
+            : staging (stagingFolder), destination (destinationFolder), backup (hiddenSibling (destination, ".replaced"))
         {
-            if (hadOldCopy)
-                safefiles::renameNoFollow (backup, destination);
-
-            return false;
         }
 
-        return ! hadOldCopy || safefiles::removeTree (backup);
-    }
+        bool perform()
+        {
+            hadOldCopy = safefiles::existsNoFollow (destination);
 
-    /** The companion's hidden copy beside its place, written from the built
-        bundle; the file itself is untouched. */
+            if (! hadOldCopy)
+                return safefiles::renameNoFollow (staging, destination);
+
+            // Checked before the swap: an old copy that could not be removed
+            // afterwards would be left hidden, and block every later install.
+            if (! safefiles::makeRemovable (destination))
+                return false;
+
+            switch (safefiles::exchangeNoFollow (staging, destination))
+            {
+                case safefiles::Exchange::done:         oldCopy = staging; return true;
+                case safefiles::Exchange::failed:       return false;
+                case safefiles::Exchange::unsupported:  break;
+            }
+
+            // Without the exchange, two renames: a run killed between them
+            // leaves no copy in place and the old one hidden as .NAME.replaced.
+            if (! safefiles::renameNoFollow (destination, backup))
+                return false;
+
+            if (! safefiles::renameNoFollow (staging, destination))
+            {
+                safefiles::renameNoFollow (backup, destination);
+                return false;
+            }
+
+            oldCopy = backup;
+            return true;
+        }
+
+        /** Puts the old copy (or nothing) back; the new one goes to staging. */
+        void undo()
+        {
+            if (oldCopy == staging)
+            {
+                safefiles::exchangeNoFollow (staging, destination);
+                return;
+            }
+
+            safefiles::renameNoFollow (destination, staging);
+
+            if (hadOldCopy)
+                safefiles::renameNoFollow (backup, destination);
+        }
+
+        bool removeOldCopy() const   { return ! hadOldCopy || safefiles::removeTree (oldCopy); }
+
+    private:
+        const juce::File staging, destination, backup;
+        juce::File oldCopy;
+        bool hadOldCopy = false;
+    };
+
+    /** The companion's new text written hidden beside its place; the file
+        itself is untouched until putInPlace. */
     class StagedCompanion
     {
     public:
@@ -49,9 +92,12 @@ namespace
 
         ~StagedCompanion()   { safefiles::removeTree (hidden); }
 
-        bool write (const juce::File& staging)
+        /** Everything that can fail before the swap: the text, its hidden
+            copy, and a place that takes a file (a folder there is not ours
+            to replace). */
+        bool prepare (const juce::File& staging)
         {
-            if (! safefiles::removeLeftover (hidden))
+            if (! safefiles::removeLeftover (hidden) || safefiles::isFolderNoFollow (companion.file))
                 return false;
 
             text = companion.textFor (staging);
@@ -69,10 +115,12 @@ namespace
             return out.getStatus().wasOk();
         }
 
+        /** One rename over the old file (or one removal): either the old
+            file stays or the new one stands. */
         bool putInPlace() const
         {
             if (text.isEmpty())
-                return safefiles::removeLeftover (companion.file);
+                return safefiles::removeTree (companion.file);
 
             return safefiles::renameNoFollow (hidden, companion.file);
         }
@@ -88,28 +136,39 @@ InstallResult installStaged (const juce::File& destination,
                              const std::function<InstallResult (const juce::File& staging)>& build,
                              const std::optional<CompanionFile>& companion)
 {
-    destination.getParentDirectory().createDirectory();
+    const auto folder = destination.getParentDirectory();
+    folder.createDirectory();
 
-    // A staging copy left by an interrupted run is ours to clear.
+    // Another installer started at the same time waits here until this one is
+    // done: both would build, swap and clear under the same hidden names.
+    const FolderLock lock (folder);
+
+    // A staging copy or an old copy left by an interrupted run is ours to clear.
     const auto staging = hiddenSibling (destination, ".installing");
 
-    if (! safefiles::removeLeftover (staging))
+    if (! lock.isHeld() || ! safefiles::removeLeftover (staging)
+        || ! safefiles::removeLeftover (hiddenSibling (destination, ".replaced")))
         return {};
 
     auto result = build (staging);
     std::optional<StagedCompanion> staged;
 
     if (companion.has_value() && result.ok)
-        result.ok = staged.emplace (*companion).write (staging);
+        result.ok = staged.emplace (*companion).prepare (staging);
 
-    result.ok = result.ok && replaceWith (staging, destination);
+    BundleSwap swap (staging, destination);
+    result.ok = result.ok && swap.perform();
 
-    if (staged.has_value() && result.ok)
-        result.ok = staged->putInPlace();
+    if (result.ok && staged.has_value() && ! staged->putInPlace())
+    {
+        swap.undo();
+        result.ok = false;
+    }
 
-    if (! result.ok)
-        safefiles::removeTree (staging);
+    result.ok = result.ok && swap.removeOldCopy();
 
+    // The failed build, or what an undone swap took back.
+    safefiles::removeTree (staging);
     return result;
 }
 

@@ -11,9 +11,10 @@ namespace vek::app
 {
 
 /** A file outside the bundle that belongs with it: the desktop's entry for an
-    application. Its text is made from the built copy, written hidden beside
-    its place before the swap and put in place right after it, so it is
-    replaced with the bundle and left out when the install fails.
+    application. Its text is made from the built copy and written hidden
+    beside its place before the swap, and put in place right after it; when
+    that fails the swap is undone, so it is replaced with the bundle and left
+    as it was when the install fails.
 */
 struct CompanionFile
 {
@@ -26,12 +27,15 @@ struct CompanionFile
 };
 
 /** Builds a bundle in a hidden sibling of its destination and only when that
-    copy is whole swaps it in for the old one, which must then be removable
-    (folders of the user's own that are read-only are opened up): the result
-    is either the new copy alone or a failure with the old copy (or whatever
-    was at the destination, a link included) as it was; a link at the
-    destination is replaced, never written through. What an earlier run left
-    hidden beside the destination is cleared first, read-only or not.
+    copy is whole (and its companion prepared) swaps it in for the old one, in
+    one step where the file system can exchange two names; the old copy must
+    then be removable (folders of the user's own that are read-only are opened
+    up). The result is either the new copy alone or a failure with the old
+    copy (or whatever was at the destination, a link included) as it was; a
+    link at the destination is replaced, never written through. What an
+    earlier run left hidden beside the destination is cleared first, read-only
+    or not. Installs into one folder, from this process or another, take
+    turns (FolderLock).
 */
 InstallResult installStaged (const juce::File& destination,
                              const std::function<InstallResult (const juce::File& staging)>& build,

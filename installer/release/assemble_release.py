@@ -12,11 +12,20 @@ fixed (entry order, times, modes, compression), so the same inputs give the
 same bytes on any machine, whatever the files' own times, modes, the umask or
 the time zone.
 
+Behind the archive come its length (8 bytes, little-endian), the magic
+"VEKPAYv1" and the archive's digest record (installer/PayloadTrailer.h): the
+magic "VEKSUMv1", how many of the archive's last bytes the digest covers (its
+central directory and end record, 8 bytes little-endian) and the SHA-256 of
+those bytes followed by the length field. The installer refuses an appended
+archive without the record and installs nothing from one whose directory does
+not match it.
+
 Usage: assemble_release.py --installer FILE --name NAME --code CODE
            --version VERSION [--faceplate PICTURE] [--icon PNG] --bundle NAME.app
            [--folder-file FOLDER FILE]... --payload-out ZIP --out FILE BUNDLE_FILE...
 """
 import argparse
+import hashlib
 import io
 import json
 import os
@@ -27,6 +36,9 @@ import tempfile
 import zipfile
 
 MAGIC = b"VEKPAYv1"
+DIGEST_MAGIC = b"VEKSUMv1"
+END_RECORD = b"PK\x05\x06"
+END_RECORD_SIZE = 22
 STORED_TIME = (1980, 1, 1, 0, 0, 0)  # the earliest time a zip can store
 COMPRESS_LEVEL = 9
 FILE_MODE, PROGRAM_MODE, FOLDER_MODE = 0o644, 0o755, 0o755
@@ -131,6 +143,19 @@ def payload_zip(product, faceplate, bundle, files):
     return buffer.getvalue()
 
 
+def trailer(archive):
+    """The length, the magic and the digest record that follow the archive."""
+    # zipfile writes no archive comment, so the end record is the last 22 bytes.
+    end = archive[-END_RECORD_SIZE:]
+    if not end.startswith(END_RECORD):
+        raise ReleaseError("the payload zip does not end with its end record")
+    directory_offset = struct.unpack_from("<I", end, 16)[0]
+    covered = len(archive) - directory_offset
+    length = struct.pack("<q", len(archive))
+    digest = hashlib.sha256(archive[directory_offset:] + length).digest()
+    return length + MAGIC + DIGEST_MAGIC + struct.pack("<q", covered) + digest
+
+
 def write_atomically(path, data, mode):
     """A failed run never leaves a half-written file where the result belongs."""
     folder = os.path.dirname(os.path.abspath(path))
@@ -171,7 +196,7 @@ def main(argv):
         archive = payload_zip(product_json(args.name, args.code, args.version), faceplate_picture(args.faceplate),
                               args.bundle, bundle_files(args.files, args.folder_file, icon_file(args.icon, args.bundle)))
         write_atomically(args.payload_out, archive, FILE_MODE)
-        write_atomically(args.out, carrier + archive + struct.pack("<q", len(archive)) + MAGIC, PROGRAM_MODE)
+        write_atomically(args.out, carrier + archive + trailer(archive), PROGRAM_MODE)
     except (ReleaseError, OSError) as error:
         print(f"assemble_release: {error}", file=sys.stderr)
         return 1

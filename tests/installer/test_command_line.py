@@ -6,6 +6,7 @@ Usage: test_command_line.py <installer executable>"""
 import os
 import shutil
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -142,6 +143,41 @@ class ConsoleReport(InstallerCase):
                 self.assertEqual(self.run_installer(*args, program=program), (expected, 3))
         self.assertFalse(os.path.exists(self.prefix))
 
+    def peak_resident_kib(self, *args):
+        process = subprocess.Popen([INSTALLER, *args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=self.tmp,
+                                   env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY})
+        with process.stdout:
+            out = process.stdout.read().decode()
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        return out, process.returncode, usage.ru_maxrss
+
+    def test_a_huge_file_that_is_no_zip_is_refused_from_its_tail(self):
+        gib = 1 << 30
+        small = self.write("small.bin", b"no zip here\n" * 100)
+        _, _, baseline = self.peak_resident_kib("--verify-payload", "--payload-file", small)
+        end_record = b"PK\x05\x06" + struct.pack("<HHHHII", 0, 0, 1, 1, gib - 22, 0) + b"\0\0"
+        local_header = b"PK\x03\x04"
+        cases = {
+            "zeros": (b"", b""),
+            "an end record claiming a 1 GiB directory": (b"", end_record),
+            "a trailer over 1 GiB of zeros": (local_header, struct.pack("<q", gib - 64) + b"VEKPAYv1"
+                                              + b"VEKSUMv1" + struct.pack("<q", gib - 64) + b"\0" * 32),
+        }
+        for label, (head, tail) in cases.items():
+            with self.subTest(label):
+                path = os.path.join(self.tmp, "huge.bin")
+                with open(path, "wb") as f:
+                    f.write(head)
+                    f.truncate(gib - len(tail))
+                    f.seek(gib - len(tail))
+                    f.write(tail)
+                out, code, peak = self.peak_resident_kib("--verify-payload", "--payload-file", path)
+                self.assertEqual((out, code), (f"error: no payload in {path}\n", 3))
+                # A whole read would add 1 GiB; the tail scan adds at most a few hundred KiB.
+                self.assertLess(peak - baseline, 32 * 1024, f"{peak} KiB against {baseline} KiB")
+                os.remove(path)
+
     def test_names_with_c1_controls_or_line_separators_are_never_listed(self):
         sly = [(FILE, "Payload/VST3/Sly\u009b31m.vst3/Contents/x", b"x", 0o644),
                (FILE, "Payload/AU/Line\u2028Break.component/x", b"x", 0o644),
@@ -269,6 +305,29 @@ class UnsafeEntries(InstallerCase):
                 self.assertEqual(self.snapshot_outside(), before)
                 with open(os.path.join(destination, "Contents", "old.txt")) as f:
                     self.assertEqual(f.read(), "old copy")
+
+    def test_verify_refuses_what_install_refuses(self):
+        bundle = "Payload/VST3/Evil.vst3"
+        good = [(FILE, f"{bundle}/Contents/good.txt", b"good", 0o644)]
+        cases = {
+            "a file that is also a folder": zip_bytes(product_entries() + good + [
+                (FILE, f"{bundle}/Contents/a", b"file", 0o644), (FILE, f"{bundle}/Contents/a/b", b"below", 0o644)]),
+            "a folder that is also a file": zip_bytes(product_entries() + good + [
+                (FOLDER, f"{bundle}/Contents/a/", b"", 0o755), (FILE, f"{bundle}/Contents/a", b"file", 0o644)]),
+            "an overlong UTF-8 dot": rename_entry(zip_bytes(product_entries() + good + [
+                (FILE, f"{bundle}/Contents/xy", b"x", 0o644)]), f"{bundle}/Contents/xy", f"{bundle}/Contents/".encode() + b"\xc0\xae"),
+            "a UTF-16 surrogate": rename_entry(zip_bytes(product_entries() + good + [
+                (FILE, f"{bundle}/Contents/xyz", b"x", 0o644)]), f"{bundle}/Contents/xyz", f"{bundle}/Contents/".encode() + b"\xed\xa0\x80"),
+        }
+        destination = self.under(self.prefix, VST3, "Evil.vst3")
+        for label, archive in cases.items():
+            with self.subTest(label):
+                path = self.write("unsafe.zip", archive)
+                out, code = self.run_installer("--verify-payload", "--payload-file", path)
+                self.assertEqual((out.splitlines()[-1].split(":")[0], code), ("BROKEN VST3", 4))
+                out, code = self.run_installer("--install", "--prefix", self.prefix, "--payload-file", path)
+                self.assertEqual((out, code), (f"FAILED VST3 -> {destination}\n", 1))
+                self.assertFalse(os.path.exists(destination))
 
     def test_bundle_named_like_a_home_folder_is_refused(self):
         archive = self.payload(product_entries() + [(FILE, "Payload/VST3/~evil.vst3/Contents/x", b"x", 0o644)])
@@ -455,6 +514,82 @@ class DesktopEntries(InstallerCase):
         # A bundle without a program at its top (shaped for macOS) has nothing for the entry to start.
         self.assertEqual(install(self.app_payload("no program.zip", program=False))[1], 0)
         self.assertEqual(os.listdir(applications), [])
+
+    def test_an_entry_that_cannot_be_written_fails_before_the_old_copy_is_touched(self):
+        app = os.path.join(self.prefix, APPS, "TORVEL.app")
+        entry = self.entry(self.prefix)
+        applications = os.path.dirname(entry)
+        newer = self.write("newer.zip", zip_bytes(product_entries() + [
+            (FILE, "Payload/Standalone/TORVEL.app/TORVEL", self.PROGRAM + b"# newer\n", 0o755)]))
+        install = ["--install", "--standalone", "--prefix", self.prefix, "--payload-file"]
+        self.assertEqual(self.run_installer(*install, self.app_payload())[1], 0)
+
+        def folder_in_its_place():
+            os.rename(entry, entry + ".saved")
+            os.makedirs(entry)
+            os.rename(entry + ".saved", os.path.join(entry, "kept"))
+
+        def entries_folder_read_only():
+            if not self.as_user:
+                self.skipTest("needs root to install as a user whom a read-only folder stops")
+            os.chmod(applications, 0o555)
+
+        # A copy of the program the ordinary user can reach (see OrdinaryUser).
+        installer = os.path.join(self.tmp, "Quillon Installer")
+        shutil.copy(INSTALLER, installer)
+        os.chmod(installer, 0o755)
+        for label, as_user, block in [("a folder in its place", False, folder_in_its_place),
+                                      ("a read-only entries folder", True, entries_folder_read_only)]:
+            with self.subTest(label):
+                self.as_user = ordinary_user(self.tmp) if as_user else {}
+                if self.as_user:
+                    for folder, dirs, files in os.walk(self.tmp):
+                        for path in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+                            os.lchown(path, NOBODY, NOBODY)
+                block()
+                old_copy, old_entry = tree(app), tree(applications)
+                self.assertEqual(self.run_installer(*install, newer, program=installer),
+                                 (f"FAILED Standalone app -> {app}\n", 1))
+                self.assertEqual(tree(app), old_copy)
+                self.assertEqual(tree(applications), old_entry)
+                self.assertEqual(os.listdir(os.path.dirname(app)), ["TORVEL.app"])
+                self.assertEqual(read(os.path.join(app, "TORVEL")), self.PROGRAM)
+                shutil.rmtree(self.prefix)
+                self.as_user = {}
+                self.assertEqual(self.run_installer(*install, self.app_payload())[1], 0)
+
+
+class ConcurrentInstalls(InstallerCase):
+    """Two installers started at the same moment into one fresh place: each
+    that says ok leaves a whole bundle and its desktop entry."""
+
+    ROUNDS = 20
+
+    def test_two_installs_at_once_never_undo_each_other(self):
+        program = b"#!/bin/sh\n" + bytes(range(256)) * 8192
+        files = {"TORVEL": (program, 0o755), "TORVEL.png": (tiny_png(), 0o644),
+                 "Resources/data.bin": (bytes(reversed(program)), 0o644)}
+        payload = self.payload(product_entries() + [
+            (FILE, f"Payload/Standalone/TORVEL.app/{name}", data, mode) for name, (data, mode) in files.items()])
+        env = {"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY}
+
+        for n in range(self.ROUNDS):
+            prefix = os.path.join(self.tmp, f"round {n}")
+            app = os.path.join(prefix, APPS, "TORVEL.app")
+            command = [INSTALLER, "--install", "--standalone", "--prefix", prefix, "--payload-file", payload]
+            runs = [subprocess.Popen(command, stdout=subprocess.PIPE, text=True, env=env) for _ in range(2)]
+            results = [(run.communicate(timeout=scaled(120))[0], run.returncode) for run in runs]
+
+            ok = (f"ok Standalone app -> {app}\n", 0)
+            self.assertIn(ok, results, f"round {n}")
+            for name, (data, mode) in files.items():
+                path = os.path.join(app, name)
+                self.assertEqual(read(path), data, f"round {n}: {name}")
+                self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), mode, f"round {n}: {name}")
+            self.assertEqual(os.listdir(os.path.dirname(app)), ["TORVEL.app"], f"round {n}")
+            entry = os.path.join(prefix, ".local", "share", "applications", "TORVEL.desktop")
+            self.assertEqual(os.listdir(os.path.dirname(entry)), ["TORVEL.desktop"], f"round {n}")
+            self.assertEqual(exec_argv(entry), [os.path.join(app, "TORVEL")], f"round {n}")
 
 
 if __name__ == "__main__":

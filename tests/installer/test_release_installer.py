@@ -29,7 +29,7 @@ from time_scale import scaled  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from install_checks import exec_argv, icon, read, tree, validation_problems  # noqa: E402
-from zip_fixtures import damage_entry, with_trailer  # noqa: E402
+from zip_fixtures import damage_entry, digest_record, with_trailer  # noqa: E402
 
 RELEASE = PAYLOAD = ASSEMBLER = INSTALLER = PROGRAM = HELPER = FACEPLATE = EXTENSION = ICON = None
 # The web process extension lives in a folder of its own inside the bundle.
@@ -56,7 +56,7 @@ def assemble(out_folder, installer=None, program=None, helper=None, faceplate=No
 class ReleaseLayout(unittest.TestCase):
     def test_the_installer_program_is_unchanged_and_carries_the_payload_behind_it(self):
         release, carrier, payload = read(RELEASE), read(INSTALLER), read(PAYLOAD)
-        self.assertEqual(release, carrier + payload + struct.pack("<q", len(payload)) + MAGIC)
+        self.assertEqual(release, carrier + payload + struct.pack("<q", len(payload)) + MAGIC + digest_record(payload))
         self.assertTrue(os.stat(RELEASE).st_mode & 0o111)
 
     def test_payload_holds_the_product_its_picture_and_one_standalone_bundle_with_execute_bits(self):
@@ -207,6 +207,19 @@ class ReleaseInstall(unittest.TestCase):
         self.assertEqual(tree(self.app), earlier)
         self.assertEqual(tree(os.path.dirname(self.entry)), earlier_entry)
         self.assert_one_working_copy()
+
+    def test_a_release_without_its_digest_record_has_no_payload(self):
+        self.assertEqual(self.install()[1], 0)
+        earlier = tree(self.prefix)
+        bare = os.path.join(self.tmp, "Quillon Installer")
+        with open(bare, "wb") as f:
+            f.write(with_trailer(read(INSTALLER), read(PAYLOAD), record=False))
+        os.chmod(bare, 0o755)
+
+        self.assertEqual(self.run_release("--verify-payload", release=bare),
+                         ("payload: folder\nerror: no product configuration\n", 3))
+        self.assertEqual(self.install(release=bare), ("error: no product configuration\n", 3))
+        self.assertEqual(tree(self.prefix), earlier)
 
     def test_a_disk_that_runs_out_part_way_leaves_the_earlier_copy_untouched(self):
         # A 1 MiB file size limit stops the program file part-way. With the

@@ -1,11 +1,13 @@
 """Payload fixtures for the installer tests, built with Python's zipfile so the
 archives come from an independent zip writer."""
+import hashlib
 import json
 import struct
 import zipfile
 import zlib
 
 MAGIC = b"VEKPAYv1"
+DIGEST_MAGIC = b"VEKSUMv1"
 PRODUCT = {"name": "Torvel", "code": "Trvl", "version": "1.2.0", "target": "mix bus"}
 
 FILE, FOLDER, LINK, DOS_FILE = "file", "folder", "link", "dos-file"
@@ -137,6 +139,17 @@ def rename_entry(archive, name, stored_bytes):
     return data.replace(encoded, stored_bytes)
 
 
-def with_trailer(carrier, archive, after=b""):
-    """A carrier file with the archive appended and marked by the trailer."""
-    return carrier + archive + struct.pack("<q", len(archive)) + MAGIC + after
+def digest_record(archive):
+    """The record behind the magic: its digest covers the archive from its
+    central directory on, and the length field."""
+    end = archive.rindex(b"PK\x05\x06")
+    covered = len(archive) - struct.unpack_from("<I", archive, end + 16)[0]
+    length = struct.pack("<q", len(archive))
+    return DIGEST_MAGIC + struct.pack("<q", covered) + hashlib.sha256(archive[-covered:] + length).digest()
+
+
+def with_trailer(carrier, archive, after=b"", record=True):
+    """A carrier file with the archive appended and marked by the trailer and,
+    unless asked not to, the archive's digest record."""
+    return (carrier + archive + struct.pack("<q", len(archive)) + MAGIC
+            + (digest_record(archive) if record else b"") + after)

@@ -1,12 +1,12 @@
-// Fuzz entry point: the trailer scan, the zip listing over the region it finds
-// (or over the whole input), the second reading of its central directory for
-// the checksums, the safety check of every entry name and the bounded read of
-// every entry. Built for libFuzzer by fuzz/CMakeLists.txt and
+// Fuzz entry point: the trailer scan and its digest record, the check of the
+// central directory and local headers of the region it finds (or of the whole
+// input), the zip listing over a region that passes it, the safety check of
+// every entry name and the bounded read of every entry. Built for libFuzzer by fuzz/CMakeLists.txt and
 // run over the corpus by the normal tests.
 #include "BundlePath.h"
 #include "PayloadTrailer.h"
 #include "SafeFiles.h"
-#include "ZipChecksums.h"
+#include "ZipDirectory.h"
 
 #include <cstdlib>
 
@@ -44,22 +44,32 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 {
     const auto total = (juce::int64) size;
     juce::MemoryInputStream carrier (data, size, false);
-    const auto region = vek::app::findPayloadTrailer (carrier).value_or (juce::Range<juce::int64> (0, total));
+    const auto trailer = vek::app::findPayloadTrailer (carrier);
+    const auto region = trailer.has_value() ? trailer->archive : juce::Range<juce::int64> (0, total);
 
     if (region.getStart() < 0 || region.getEnd() > total || region.getLength() < 0)
         std::abort();
 
+    if (trailer.has_value())
+        vek::app::digestMatches (carrier, *trailer);
+
     const auto archive = [&] { return new juce::SubregionStream (new juce::MemoryInputStream (data, size, false),
                                                                  region.getStart(), region.getLength(), true); };
-    const std::unique_ptr<juce::InputStream> directory (archive());
-    const vek::app::ZipChecksums checksums (*directory);
+    const std::unique_ptr<juce::InputStream> directoryStream (archive());
+    const vek::app::ZipDirectory directory (*directoryStream);
+
+    // As the payload does: the framework's reader sees only a sound directory.
+    if (! directory.isSound())
+        return 0;
+
     juce::ZipFile zip (archive(), true);
+    directory.agreesWith (zip);
 
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
         const auto* entry = zip.getEntry (i);
         checkName (entry->filename);
-        checksums.recordedCrc (i, *entry);
+        directory.recordedCrc (i, *entry);
 
         if (std::unique_ptr<juce::InputStream> content { zip.createStreamForEntry (i) })
         {

@@ -4,8 +4,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from zip_fixtures import (FILE, FOLDER, LINK, damage_entry, good_bundles, lie_about_size, product_entries, with_trailer,
-                          zip_bytes)
+from zip_fixtures import (FILE, FOLDER, LINK, damage_entry, digest_record, good_bundles, lie_about_size,
+                          product_entries, with_trailer, zip_bytes)
 
 small = product_entries(faceplate=False) + [
     (FOLDER, "Payload/VST3/A.vst3/", b"", 0o755),
@@ -19,12 +19,19 @@ unsafe = product_entries(faceplate=False) + [
     (LINK, "Payload/VST3/E.vst3/link", b"/etc", 0o777),
 ]
 archive = zip_bytes(small)
+appended = with_trailer(b"\x7fELF carrier " * 10, archive)
+# One bit flipped in the central directory (its last name), under a digest record.
+directory_damaged = bytearray(appended)
+directory_damaged[len(b"\x7fELF carrier " * 10) + len(archive) - 22 - 8] ^= 1
 seeds = {
     "plain-zip": archive,
-    "appended": with_trailer(b"\x7fELF carrier " * 10, archive),
+    "appended": appended,
+    "appended-without-record": with_trailer(b"\x7fELF carrier " * 10, archive, record=False),
+    "appended-directory-damaged": bytes(directory_damaged),
     "appended-with-tail": with_trailer(b"carrier" * 10, archive, b"\0" * 300),
     "two-trailers": with_trailer(with_trailer(b"c" * 70, archive), zip_bytes(unsafe)),
-    "short-length": with_trailer(b"c" * 70, archive)[:-16] + (21).to_bytes(8, "little") + b"VEKPAYv1",
+    "short-length": (with_trailer(b"c" * 70, archive, record=False)[:-16] + (21).to_bytes(8, "little") + b"VEKPAYv1"
+                     + digest_record(archive)),
     "unsafe-names": zip_bytes(unsafe),
     "lying-size": lie_about_size(archive, "Payload/VST3/A.vst3/Contents/bin", 5),
     "damaged-entry": damage_entry(archive, "Payload/VST3/A.vst3/Contents/bin"),
