@@ -1,8 +1,9 @@
 "use strict";
 // The keyboard with the AD/DA screen open, in WebKitGTK and in Chromium, with real keys: Tab
 // from the start walks the faceplate's header, the AD/DA key and then the screen, never a
-// hotspot the screen covers; a covered knob focused by script takes no key; Escape closes the
-// screen with the focus back on its key, and Tab reaches the covered hotspots again.
+// hotspot the screen covers; a covered knob focused by script takes no key; the control list
+// keeps its controls; Escape closes the screen with the focus back on its key, and Tab reaches
+// the covered hotspots again.
 const test = require ("node:test");
 const assert = require ("node:assert/strict");
 const { engines } = require ("../harness/engines.js");
@@ -88,6 +89,11 @@ async function keysWithScreenOpen (session)
     await moveFocus (page, "Tab");   // the keys above have arrived once this one has
     assert.equal (await page.evaluate (() => window.Torvel.getState().v.heat), heat);
     assert.deepEqual (session.invokes.slice (sentBefore).map ((c) => c.name), []);
+
+    // The control list, shown in place of the faceplate, keeps every control in reach.
+    await page.evaluate (() => document.body.classList.add ("access-controls"));
+    assert.equal (await focusByScript (page, ".valuefield[data-param=heat]"), true, "the list's heat field with the screen open");
+    await page.evaluate (() => document.body.classList.remove ("access-controls"));
 
     // Escape closes the screen from inside it and hands the focus to the key.
     assert.equal (await focusByScript (page, "#adda-hot [data-param='adda_drive']"), true);
