@@ -1,6 +1,7 @@
 #include "Processor.h"
 
 #include "Editor.h"
+#include "QuitOnSignal.h"
 
 namespace torvel
 {
@@ -92,5 +93,10 @@ void Processor::timerCallback()
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    // The standalone wrapper asks for the plug-in once its application runs.
+    if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone
+        && juce::JUCEApplicationBase::isStandaloneApp())
+        torvel::QuitOnSignal::quitStandalone();
+
     return new torvel::Processor();
 }

@@ -313,4 +313,4 @@ function playStandalone (app, outputDir, name, steps)
 }
 
 module.exports = { xdotool, sleep, visibleWindow, savedStateXml, windowGeometry, onScreen, centreOf, near, screenshots, screenServer,
-                   changedPixels, faceplateShown, playStandalone };
+                   changedPixels, launchStandalone, faceplateShown, playStandalone };

@@ -150,7 +150,7 @@ def main(app, shot_tool, settings_tool, out):
             say(f"{late} (going on)")
 
         # The title bar's close button, as a user closes the program: the program saves its state
-        # on the way out (a signal would end it without saving).
+        # on the way out.
         xdotool("mousemove", wx + ww - 14, wy + 13)
         xdotool("click", "1")
         assert program.wait(timeout=scaled(30)) == 0, "the program did not quit cleanly"

@@ -51,12 +51,14 @@ function makeElement (tag, id, attributes)
     return element;
 }
 
-// The elements of the screen inside #plate-shell, in stacking order.
+// The elements of the screen inside #plate-shell. The style sheet stacks them; the key comes
+// before the screen in document order, so Tab goes from the key into the open screen.
 function buildScreenElements ()
 {
     const shell = document.getElementById ("plate-shell");
     const dim = makeElement ("div", "adda-dim", { "aria-hidden": "true" });
-    const screen = makeElement ("section", "adda-screen", { "aria-label": "AD/DA converter and SLAM! limiter", "aria-hidden": "true", "data-state": "closed" });
+    const screen = makeElement ("section", "adda-screen", { "aria-label": "AD/DA converter and SLAM! limiter", "aria-hidden": "true",
+                                                          "data-state": "closed", inert: "" });
     const canvas = makeElement ("canvas", "addaCanvas", { width: String (SCREEN_WIDTH), height: String (SCREEN_HEIGHT), "aria-hidden": "true" });
     const hot = makeElement ("div", "adda-hot", { role: "group", "aria-label": "AD/DA controls" });
     const tip = makeElement ("div", "adda-tip", { "aria-hidden": "true" });
@@ -71,7 +73,7 @@ function buildScreenElements ()
     screen.append (canvas, hot, tip);
     key.append (keyCanvas);
     placeInPercent (key, KEY_BOX_ON_PLATE[0], KEY_BOX_ON_PLATE[1], KEY_BOX_ON_PLATE[2], KEY_BOX_ON_PLATE[3], SCREEN_WIDTH, 992);
-    shell.append (dim, screen, sweep, key);
+    shell.append (dim, key, screen, sweep);
 
     return { shell: shell, screen: screen, canvas: canvas, context: canvas.getContext ("2d"), hot: hot, tip: tip, key: key,
              keyContext: keyCanvas.getContext ("2d") };

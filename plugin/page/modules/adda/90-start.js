@@ -4,11 +4,11 @@
 (function startAddaScreen ()
 {
     const manifest = JSON.parse (document.getElementById ("torvel-art").textContent);
-    const tileLayers = {};
-    manifest.layers.forEach (function (layer) { tileLayers[layer.id] = layer; });
+    const layersById = {};
+    manifest.layers.forEach (function (layer) { layersById[layer.id] = layer; });
     const tileBoxes = FLOW_TILES.map (function (tile)
     {
-        const layer = tileLayers["chain-" + tile.stage];
+        const layer = layersById["chain-" + tile.stage];
         return { x: layer.x, y: layer.y - SCREEN_TOP_ON_PLATE, w: layer.width, h: layer.height };
     });
 
@@ -18,6 +18,7 @@
     const call = function () { native.call.apply (null, arguments); };
     const elements = buildScreenElements();
     const controls = createScreenControls (elements, tileBoxes, call);
+    const faceplate = createFaceplateCover (layersById);
     let switchTimer = null;
 
     controls.build();
@@ -33,6 +34,14 @@
         elements.screen.setAttribute ("data-state", open ? "open" : "closed");
         elements.screen.setAttribute ("aria-hidden", open ? "false" : "true");
         elements.key.setAttribute ("aria-expanded", open ? "true" : "false");
+
+        // The focus leaves the screen with it, for the key that opens it again; the closed
+        // screen is out of the keyboard's reach, the faceplate it covered back in it.
+        if (! open && elements.screen.contains (document.activeElement))
+            elements.key.focus ({ preventScroll: true });
+
+        elements.screen.toggleAttribute ("inert", ! open);
+        faceplate.cover (open);
 
         if (animated)
         {
