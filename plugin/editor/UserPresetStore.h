@@ -61,8 +61,8 @@ public:
     PatchResult applyPatch (const juce::String& patchText);
 
     /** What is held for this session, as one patch, and why the last patch
-        that carried some of it was not stored; nothing while the file took
-        every usable patch since the store was made. */
+        that carried some of it was not stored; nothing before the first
+        patch refused and after the next one stored. */
     struct Held
     {
         PresetPatch patch;
