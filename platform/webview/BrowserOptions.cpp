@@ -38,10 +38,11 @@ BrowserOptions BrowserOptions::withInitialisationDataSource (const juce::String&
     return copy;
 }
 
-BrowserOptions BrowserOptions::withNativeFunction (const juce::Identifier& name, NativeFunction function) const
+BrowserOptions BrowserOptions::withNativeFunction (const juce::Identifier& name, NativeFunction function,
+                                                   UnreadableCallReply unreadableCallReply) const
 {
     auto copy = *this;
-    copy.nativeFunctions.emplace_back (name, std::move (function));
+    copy.nativeFunctions.push_back ({ name, std::move (function), std::move (unreadableCallReply) });
     return copy;
 }
 

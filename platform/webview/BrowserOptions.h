@@ -17,6 +17,19 @@ using NativeFunctionCompletion = std::function<void (const juce::var& result)>;
 using NativeFunction = std::function<void (const juce::Array<juce::var>& arguments,
                                            NativeFunctionCompletion completion)>;
 
+/** A native function's reply to a call of it whose arguments cannot be read (its
+    message does not parse whole): what it answers arguments it cannot use. */
+using UnreadableCallReply = std::function<juce::var()>;
+
+/** A native function as the page finds it: by name, with its reply to a call
+    whose arguments cannot be read (none: a void reply). */
+struct NativeFunctionEntry
+{
+    juce::Identifier name;
+    NativeFunction function;
+    UnreadableCallReply unreadableCallReply = nullptr;
+};
+
 /** Answers a request under the provider root; gets the path with its leading
     "/" (and any query). Nothing means 404. */
 using ResourceProvider = std::function<std::optional<Resource> (const juce::String& path)>;
@@ -38,7 +51,8 @@ public:
         when it loads the page anew after its web process or helper was replaced, so a
         value that changed while the window was open (a file the page edits) is current. */
     [[nodiscard]] BrowserOptions withInitialisationDataSource (const juce::String& name, InitialisationDataSource source) const;
-    [[nodiscard]] BrowserOptions withNativeFunction (const juce::Identifier& name, NativeFunction function) const;
+    [[nodiscard]] BrowserOptions withNativeFunction (const juce::Identifier& name, NativeFunction function,
+                                                     UnreadableCallReply unreadableCallReply = nullptr) const;
     /** Events with this id replace one another while the page does not read:
         the page gets the newest, not every one (for values sent over and over). */
     [[nodiscard]] BrowserOptions withNewestOnlyEvent (const juce::Identifier& eventId) const;
@@ -54,7 +68,7 @@ public:
 
     bool isNewestOnlyEvent (const juce::String& eventId) const { return newestOnlyEvents.contains (eventId); }
 
-    const std::vector<std::pair<juce::Identifier, NativeFunction>>& getNativeFunctions() const noexcept
+    const std::vector<NativeFunctionEntry>& getNativeFunctions() const noexcept
     {
         return nativeFunctions;
     }
@@ -65,7 +79,7 @@ private:
     ResourceProvider provider;
     std::optional<juce::String> allowedOrigin;
     std::vector<std::pair<juce::String, InitialisationDataSource>> initialisationData;
-    std::vector<std::pair<juce::Identifier, NativeFunction>> nativeFunctions;
+    std::vector<NativeFunctionEntry> nativeFunctions;
     juce::StringArray newestOnlyEvents;
 };
 

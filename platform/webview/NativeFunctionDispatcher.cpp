@@ -1,5 +1,6 @@
 #include "NativeFunctionDispatcher.h"
 
+#include "InvokeEnvelope.h"
 #include "JsonText.h"
 
 #include <atomic>
@@ -7,8 +8,7 @@
 namespace torvel::web
 {
 
-NativeFunctionDispatcher::NativeFunctionDispatcher (std::vector<std::pair<juce::Identifier, NativeFunction>> functionsToUse,
-                                                    EventSender sendEvent)
+NativeFunctionDispatcher::NativeFunctionDispatcher (std::vector<NativeFunctionEntry> functionsToUse, EventSender sendEvent)
     : functions (std::move (functionsToUse)),
       target (std::make_shared<Target> (Target { std::move (sendEvent) }))
 {
@@ -18,34 +18,40 @@ NativeFunctionDispatcher::~NativeFunctionDispatcher() = default;
 
 void NativeFunctionDispatcher::handlePageMessage (const juce::String& text)
 {
-    // The framework's JSON parser recurses once per nesting level.
-    if (nestsDeeperThan (text, maximumJsonNesting))
-        return;
+    const auto envelope = InvokeEnvelope::read (text);
 
-    const auto message = juce::JSON::parse (text);
-
-    if (! message.isObject() || message["eventId"].toString() != invokeEventId)
-        return;
-
-    const auto payload = message["payload"];
-    const auto name = payload["name"];
-    const auto params = payload["params"];
-    const auto resultId = payload["resultId"];
-
-    if (! payload.isObject() || ! name.isString() || ! params.isArray()
-        || ! (resultId.isInt() || resultId.isInt64() || resultId.isDouble()))
+    if (! envelope.has_value())
         return;
 
     const auto found = std::find_if (functions.begin(), functions.end(),
-                                     [&] (const auto& entry) { return entry.first.toString() == name.toString(); });
+                                     [&] (const auto& entry) { return entry.name.toString() == envelope->name; });
 
     if (found == functions.end())
         return;
 
+    auto completion = completionFor (envelope->resultId);
+
+    // The arguments, parsed whole (nesting checked first: the framework's reader
+    // recurses once per level).
+    const auto message = parseJson (text);
+    const auto* params = message.has_value() ? (*message)["payload"]["params"].getArray() : nullptr;
+
+    if (params == nullptr)
+    {
+        completion (found->unreadableCallReply != nullptr ? found->unreadableCallReply() : juce::var());
+        return;
+    }
+
+    const juce::Array<juce::var> arguments (*params);
+    found->function (arguments, std::move (completion));
+}
+
+NativeFunctionCompletion NativeFunctionDispatcher::completionFor (const juce::var& resultId) const
+{
     std::weak_ptr<Target> weakTarget = target;
     auto answered = std::make_shared<std::atomic<bool>> (false);
 
-    NativeFunctionCompletion completion = [weakTarget, answered, resultId] (const juce::var& result)
+    return [weakTarget, answered, resultId] (const juce::var& result)
     {
         if (answered->exchange (true))
         {
@@ -61,9 +67,6 @@ void NativeFunctionDispatcher::handlePageMessage (const juce::String& text)
             live->sendEvent (completeEventId, juce::var (reply));
         }
     };
-
-    const juce::Array<juce::var> arguments (*params.getArray());
-    found->second (arguments, std::move (completion));
 }
 
 } // namespace torvel::web

@@ -10,8 +10,12 @@ namespace torvel::web
 /** Turns the page's posted invoke messages into calls of the registered native
     functions and their completions into "__juce__complete" replies.
 
-    A message that is not an invoke with a name (text), params (an array) and a
-    numeric resultId, or that names no registered function, gets no reply. A
+    A call whose function and result id can be read (see InvokeEnvelope) and
+    that names a registered function is always answered once: by the function,
+    or, when its arguments cannot be read (the message does not parse whole, or
+    params is not an array), by that function's reply to an unreadable call,
+    without calling it. Anything else (not an invoke, no numeric resultId, a
+    name no function has) gets no reply: nobody can be waiting on it. A
     completion answers at most once; a completion called after the dispatcher
     is gone does nothing. Message thread only. */
 class NativeFunctionDispatcher
@@ -20,8 +24,7 @@ public:
     /** Sends one event to the page. */
     using EventSender = std::function<void (const juce::String& eventId, const juce::var& payload)>;
 
-    NativeFunctionDispatcher (std::vector<std::pair<juce::Identifier, NativeFunction>> functions,
-                              EventSender sendEvent);
+    NativeFunctionDispatcher (std::vector<NativeFunctionEntry> functions, EventSender sendEvent);
     ~NativeFunctionDispatcher();
 
     void handlePageMessage (const juce::String& text);
@@ -35,7 +38,9 @@ private:
         EventSender sendEvent;
     };
 
-    std::vector<std::pair<juce::Identifier, NativeFunction>> functions;
+    NativeFunctionCompletion completionFor (const juce::var& resultId) const;
+
+    std::vector<NativeFunctionEntry> functions;
     std::shared_ptr<Target> target;
 };
 

@@ -69,13 +69,14 @@ web::BrowserOptions Editor::options()
                       .withNativeIntegrationEnabled()
                       .withKeepPageLoadedWhenBrowserIsHidden()
                       .withResourceProvider (serveResource)
-                      .withInitialisationDataSource ("torvelPresets", [] // as saved now, also for a page loaded afresh
-                                                     { return UserPresetStore (UserPresetStore::getUserPresetsFile()).startupText(); })
+                      // As saved now, and with what is held for the session, also for a page loaded afresh.
+                      .withInitialisationDataSource ("torvelPresets", [this] { return bridge.userPresetsText(); })
+                      .withInitialisationDataSource ("torvelHeldPresets", [this] { return bridge.heldPresets(); })
                       .withInitialisationData ("torvelVersion", PageBridge::versionText)
                       .withNewestOnlyEvent ("torvelMeters");
 
-    for (auto& [name, function] : bridge.nativeFunctions())
-        result = result.withNativeFunction (name, std::move (function));
+    for (auto& entry : bridge.nativeFunctions())
+        result = result.withNativeFunction (entry.name, std::move (entry.function), std::move (entry.unreadableCallReply));
 
     return result;
 }

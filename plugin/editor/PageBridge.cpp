@@ -36,29 +36,35 @@ void PageBridge::pageEnded()
     tickCount = 0;
 }
 
-std::vector<std::pair<juce::Identifier, web::NativeFunction>> PageBridge::nativeFunctions()
+std::vector<web::NativeFunctionEntry> PageBridge::nativeFunctions()
 {
     using Handler = void (PageBridge::*) (const juce::Array<juce::var>&, web::NativeFunctionCompletion);
-    const std::pair<const char*, Handler> handlers[] = {
-        { "torvelHello", &PageBridge::handleHello },
-        { "torvelSetState", &PageBridge::handleSetState },
-        { "torvelSetParam", &PageBridge::handleSetParam },
-        { "torvelGesture", &PageBridge::handleGesture },
-        { "torvelClearPeak", &PageBridge::handleClearPeak },
-        { "torvelPresets", &PageBridge::handlePresets },
-        { "torvelPresetAdda", &PageBridge::handlePresetAdda },
-        { "torvelView", &PageBridge::handleView },
-        { "torvelResize", &PageBridge::handleResize },
+    using UnreadableReply = juce::var (*) (PageBridge&);
+
+    // A call whose arguments cannot be read gets what each function answers
+    // unusable arguments, and changes nothing (torvelHello takes none at all).
+    const auto yes = [] (PageBridge&) { return juce::var (true); };
+    const struct { const char* name; Handler handler; UnreadableReply unreadable; } table[] = {
+        { "torvelHello", &PageBridge::handleHello, [] (PageBridge& b) { b.pageReady = true; return b.helloReply(); } },
+        { "torvelSetState", &PageBridge::handleSetState, yes },
+        { "torvelSetParam", &PageBridge::handleSetParam, [] (PageBridge&) { return juce::var (false); } },
+        { "torvelGesture", &PageBridge::handleGesture, yes },
+        { "torvelClearPeak", &PageBridge::handleClearPeak, yes },
+        { "torvelPresets", &PageBridge::handlePresets, [] (PageBridge&) { return juce::var(); } },
+        { "torvelPresetAdda", &PageBridge::handlePresetAdda, yes },
+        { "torvelView", &PageBridge::handleView, yes },
+        { "torvelResize", &PageBridge::handleResize, [] (PageBridge& b) { return juce::var (b.view.getWidth()); } },
     };
 
-    std::vector<std::pair<juce::Identifier, web::NativeFunction>> functions;
+    std::vector<web::NativeFunctionEntry> functions;
 
-    for (const auto& [name, handler] : handlers)
-        functions.emplace_back (name, [this, handler = handler] (const juce::Array<juce::var>& args,
-                                                                 web::NativeFunctionCompletion done)
-        {
-            (this->*handler) (args, std::move (done));
-        });
+    for (const auto& [name, handler, unreadable] : table)
+        functions.push_back ({ name,
+                               [this, handler = handler] (const juce::Array<juce::var>& args, web::NativeFunctionCompletion done)
+                               {
+                                   (this->*handler) (args, std::move (done));
+                               },
+                               [this, unreadable = unreadable] { return unreadable (*this); } });
 
     return functions;
 }

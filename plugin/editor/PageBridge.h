@@ -26,8 +26,9 @@ public:
     /** The program's version as the page shows it. */
     static constexpr const char* versionText = "1.2.0";
 
-    /** The nine native functions, in the order they are registered. */
-    std::vector<std::pair<juce::Identifier, web::NativeFunction>> nativeFunctions();
+    /** The nine native functions, in the order they are registered, each with
+        its reply to a call whose arguments cannot be read. */
+    std::vector<web::NativeFunctionEntry> nativeFunctions();
 
     /** One tick of the 30 Hz push timer: meters every tick (but a repeat that
         only lets the faceplate's bars fall on, see sendMeters); page state, AD/DA
@@ -38,6 +39,16 @@ public:
         the host, and nothing is sent until a new page says Hello (whose reply
         then carries the processor's state as it is by then). */
     void pageEnded();
+
+    /** The user presets a page loaded now starts from (its initialisation
+        datum torvelPresets): the file's text as the store reads it at start. */
+    juce::String userPresetsText() const { return presets.startupText(); }
+
+    /** The presets the store holds for this session because the file could not
+        take them, as a page loaded now is handed them (its initialisation datum
+        torvelHeldPresets): {"put": {name: record}, "del": [names], "error":
+        cause}, the cause named as torvelPresets names it; {} when none are held. */
+    juce::var heldPresets() const;
 
     /** The Hello object; also remembers what the page now shows. */
     juce::var helloReply();

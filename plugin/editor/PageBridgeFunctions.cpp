@@ -39,28 +39,49 @@ namespace
     }
 
     /** Why the user preset store stored nothing, as the page is told it:
-        {"error": "unreadable"} (the file is there but cannot be read as
-        presets), {"error": "tooLarge"} (the file, or the presets with the
-        patch, exceed the size limit) or {"error": "writeFailed"}; in each case
-        the file was left as it is. A patch the store cannot use at all gets a
-        void reply. */
-    juce::var refusalReply (UserPresetStore::Refusal refusal)
+        "unreadable" (the file is there but cannot be read as presets),
+        "tooLarge" (the file, or the presets with the patch, exceed the size
+        limit) or "writeFailed"; in each case the file was left as it is and
+        the store holds what the patch carried. Nothing for a patch the store
+        cannot use at all. */
+    const char* refusalCause (UserPresetStore::Refusal refusal)
     {
-        const char* cause = nullptr;
-
         switch (refusal)
         {
-            case UserPresetStore::Refusal::unreadableFile: cause = "unreadable"; break;
-            case UserPresetStore::Refusal::tooLarge:       cause = "tooLarge"; break;
-            case UserPresetStore::Refusal::failedWrite:    cause = "writeFailed"; break;
+            case UserPresetStore::Refusal::unreadableFile: return "unreadable";
+            case UserPresetStore::Refusal::tooLarge:       return "tooLarge";
+            case UserPresetStore::Refusal::failedWrite:    return "writeFailed";
             case UserPresetStore::Refusal::none:
-            case UserPresetStore::Refusal::badPatch:       return {};
+            case UserPresetStore::Refusal::badPatch:       break;
         }
+
+        return nullptr;
+    }
+
+    /** {"error": cause}, or a void reply for a patch the store cannot use. */
+    juce::var refusalReply (UserPresetStore::Refusal refusal)
+    {
+        const auto* cause = refusalCause (refusal);
+
+        if (cause == nullptr)
+            return {};
 
         auto* reply = new juce::DynamicObject();
         reply->setProperty ("error", cause);
         return juce::var (reply);
     }
+}
+
+juce::var PageBridge::heldPresets() const
+{
+    const auto& held = presets.getHeld();
+
+    if (! held.has_value())
+        return juce::var (new juce::DynamicObject());
+
+    auto datum = held->patch.toVar();
+    datum.getDynamicObject()->setProperty ("error", refusalCause (held->refusal));
+    return datum;
 }
 
 //==============================================================================

@@ -25,6 +25,40 @@ namespace
 
         return in.readEntireStreamAsString();
     }
+
+    /** The text with every "\u0000" escape written "\ufffd". A backslash and
+        the character after it are taken as one, so "\\u0000" (a backslash,
+        then the letters) stays as it is. */
+    juce::String withoutNulEscapes (const juce::String& text)
+    {
+        if (! text.contains ("\\u0000"))
+            return text;
+
+        // UTF-8 bytes: no byte of a character beyond ASCII is a backslash.
+        const auto bytes = text.toStdString();
+        std::string result;
+        result.reserve (bytes.size());
+
+        for (size_t i = 0; i < bytes.size(); ++i)
+        {
+            result += bytes[i];
+
+            if (bytes[i] != '\\' || i + 1 == bytes.size())
+                continue;
+
+            if (bytes.compare (i + 1, 5, "u0000") == 0)
+            {
+                result += "ufffd";
+                i += 5;
+            }
+            else
+            {
+                result += bytes[++i];
+            }
+        }
+
+        return juce::String::fromUTF8 (result.data(), (int) result.size());
+    }
 }
 
 juce::String UserPresetStore::startupText() const
@@ -58,7 +92,7 @@ UserPresetStore::ReadResult UserPresetStore::readPresets() const
     if (text->trim().isEmpty())
         return empty();
 
-    const auto parsed = web::parseJson (*text);
+    const auto parsed = web::parseJson (withoutNulEscapes (*text));
 
     if (! parsed.has_value() || parsed->getDynamicObject() == nullptr)
         return { {}, Refusal::unreadableFile };
@@ -66,20 +100,24 @@ UserPresetStore::ReadResult UserPresetStore::readPresets() const
     return { *parsed };
 }
 
-UserPresetStore::PatchResult UserPresetStore::applyPatch (const juce::String& patchText) const
+UserPresetStore::PatchResult UserPresetStore::applyPatch (const juce::String& patchText)
 {
     if (patchText.length() > maximumPatchLength)
         return { std::nullopt, Refusal::badPatch };
 
-    const auto patch = web::parseJson (patchText);
+    const auto parsed = web::parseJson (patchText);
+    const auto patch = parsed.has_value() ? PresetPatch::read (*parsed) : std::nullopt;
 
-    if (! patch.has_value() || patch->getDynamicObject() == nullptr)
+    if (! patch.has_value())
         return { std::nullopt, Refusal::badPatch };
+
+    auto toStore = held.has_value() ? held->patch : PresetPatch();
+    toStore.append (*patch);
 
     const auto stored = readPresets();
 
     if (stored.refusal != Refusal::none)
-        return { std::nullopt, stored.refusal };
+        return refuse (std::move (toStore), stored.refusal);
 
     auto* presets = new juce::DynamicObject();
     juce::var result (presets);
@@ -88,29 +126,23 @@ UserPresetStore::PatchResult UserPresetStore::applyPatch (const juce::String& pa
         if (entry.value.getDynamicObject() != nullptr)
             presets->setProperty (entry.name, entry.value);
 
-    if (const auto* names = (*patch)["del"].getArray())
-        for (const auto& name : *names)
-            if (const auto text = name.toString(); text.isNotEmpty())
-                presets->removeProperty (text);
-
-    if (auto* put = (*patch)["put"].getDynamicObject())
-        for (const auto& entry : put->getProperties())
-        {
-            const auto name = entry.name.toString();
-
-            if (entry.value.getDynamicObject() != nullptr && name.isNotEmpty() && name.length() <= maximumNameLength)
-                presets->setProperty (entry.name, entry.value);
-        }
-
+    toStore.applyTo (*presets);
     const auto text = web::toJson (result);
 
     if (text.length() > maximumStoreLength)
-        return { std::nullopt, Refusal::tooLarge };
+        return refuse (std::move (toStore), Refusal::tooLarge);
 
     if (! write (text))
-        return { std::nullopt, Refusal::failedWrite };
+        return refuse (std::move (toStore), Refusal::failedWrite);
 
+    held.reset();
     return { text };
+}
+
+UserPresetStore::PatchResult UserPresetStore::refuse (PresetPatch patch, Refusal refusal)
+{
+    held = Held { std::move (patch), refusal };
+    return { std::nullopt, refusal };
 }
 
 bool UserPresetStore::write (const juce::String& text) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PresetPatch.h"
+
 #include <JuceHeader.h>
 
 #include <optional>
@@ -10,7 +12,14 @@ namespace torvel
     record, shared by every instance. The editor never looks inside a record.
 
     The file is only ever replaced whole, through a temporary file renamed over
-    it, and never replaced when what it holds cannot be read back as presets. */
+    it, and never replaced when what it holds cannot be read back as presets.
+    What a patch the file could not take carried is held for the session (for
+    as long as this store lives): a page loaded afresh is handed it, and the
+    first patch the file takes stores it too.
+
+    A "\u0000" in the file's strings reads as U+FFFD, the replacement character:
+    the framework's JSON reader takes no U+0000, and the page reads the file
+    the same way. */
 class UserPresetStore
 {
 public:
@@ -45,17 +54,29 @@ public:
         Refusal refusal = Refusal::none;
     };
 
-    /** Merges a preset patch ({"put": {name: record}, "del": [names]}) into
-        what the file holds now and rewrites the file; anything else leaves
-        the file as it is and says why. */
-    PatchResult applyPatch (const juce::String& patchText) const;
+    /** Merges a preset patch ({"put": {name: record}, "del": [names]}), after
+        whatever is held, into what the file holds now and rewrites the file;
+        anything else leaves the file as it is and says why. A patch that is
+        usable but could not be stored is held with the rest. */
+    PatchResult applyPatch (const juce::String& patchText);
+
+    /** What is held for this session, as one patch, and why the last patch
+        that carried some of it was not stored; nothing before the first
+        patch refused and after the next one stored. */
+    struct Held
+    {
+        PresetPatch patch;
+        Refusal refusal = Refusal::none;
+    };
+
+    const std::optional<Held>& getHeld() const noexcept { return held; }
 
     const juce::File& getFile() const noexcept { return file; }
 
     static constexpr juce::int64 maximumFileBytes = 1048575;
     static constexpr int maximumPatchLength = 1048575;
     static constexpr int maximumStoreLength = 1048575;
-    static constexpr int maximumNameLength = 60;
+    static constexpr int maximumNameLength = PresetPatch::maximumNameLength;
 
 private:
     /** The presets the file holds now (an empty object when there is no
@@ -69,7 +90,9 @@ private:
     ReadResult readPresets() const;
 
     bool write (const juce::String& text) const;
+    PatchResult refuse (PresetPatch patch, Refusal refusal);
 
     juce::File file;
+    std::optional<Held> held;
 };
 } // namespace torvel

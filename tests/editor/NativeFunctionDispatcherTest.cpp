@@ -16,12 +16,13 @@ struct Fixture
     NativeFunctionCompletion heldCompletion;
 
     std::unique_ptr<NativeFunctionDispatcher> dispatcher = std::make_unique<NativeFunctionDispatcher> (
-        std::vector<std::pair<juce::Identifier, torvel::web::NativeFunction>> {
+        std::vector<torvel::web::NativeFunctionEntry> {
             { "echo", [this] (const juce::Array<juce::var>& args, NativeFunctionCompletion done)
                       {
                           calls.add ("echo " + PageScript::toJson (args));
                           done (args.isEmpty() ? juce::var() : args[0]);
-                      } },
+                      },
+                      [] { return juce::var ("unreadable"); } },
             { "nothing", [this] (const juce::Array<juce::var>&, NativeFunctionCompletion done)
                          {
                              calls.add ("nothing");
@@ -96,8 +97,10 @@ TEST (NativeFunctionDispatcher, CompletionAfterTheDispatcherIsGoneDoesNothing)
     EXPECT_TRUE (f.replies.isEmpty());
 }
 
-TEST (NativeFunctionDispatcher, MalformedMessagesGetNoReplyAndCallNothing)
+TEST (NativeFunctionDispatcher, MessagesNobodyCanWaitOnGetNoReplyAndCallNothing)
 {
+    // Not an invoke, no numeric result id, or no function of that name: no page
+    // call can be waiting on these.
     const juce::StringArray messages {
         "",
         "not json",
@@ -106,24 +109,58 @@ TEST (NativeFunctionDispatcher, MalformedMessagesGetNoReplyAndCallNothing)
         "{\"eventId\":\"__juce__invoke\"}",
         "{\"eventId\":\"other\",\"payload\":{\"name\":\"echo\",\"params\":[],\"resultId\":1}}",
         "{\"eventId\":\"__juce__invoke\",\"payload\":[\"echo\"]}",
+        "{\"eventId\":\"__juce__invoke\",\"payload\":{\"name\":\"echo\",\"params\":[],\"resultId\":1},\"eventId\":\"other\"}",
+        "{\"payload\":{\"name\":\"echo\",\"params\":[],\"resultId\":1}}",
         invoke ("unknown", "[]", "1"),
         invoke ("ECHO", "[]", "1"),
-        invoke ("echo", "{}", "1"),
-        invoke ("echo", "\"a\"", "1"),
         invoke ("echo", "[]", "\"1\""),
         invoke ("echo", "[]", "null"),
+        invoke ("echo", "[]", "[1]"),
+        invoke ("echo", "[]", "1x"),
+        invoke ("ec\\u0000ho", "[]", "1"),
         "{\"eventId\":\"__juce__invoke\",\"payload\":{\"name\":7,\"params\":[],\"resultId\":1}}",
+        // Cut short: the id may be cut short too.
         "{\"eventId\":\"__juce__invoke\",\"payload\":{\"name\":\"echo\",\"params\":[],\"resultId\":1",
+        "{\"eventId\":\"__juce__invoke\",\"payload\":{\"name\":\"echo\",\"params\":[\"open],\"resultId\":1}}",
     };
 
     Fixture f;
-
-    // Nesting deep enough to exhaust the stack of a recursive parser.
-    f.post (invoke ("echo", juce::String::repeatedString ("[", 200000) + juce::String::repeatedString ("]", 200000), "1"));
 
     for (const auto& message : messages)
         f.post (message);
 
     EXPECT_TRUE (f.calls.isEmpty()) << f.calls.joinIntoString ("|");
     EXPECT_TRUE (f.replies.isEmpty()) << f.replies.joinIntoString ("|");
+}
+
+TEST (NativeFunctionDispatcher, ACallWhoseArgumentsCannotBeReadGetsTheFunctionsReplyForIt)
+{
+    // The framework's reader takes no \u0000 and the nesting is checked before it
+    // runs; params must be an array. The function is not called, and its reply
+    // for an unreadable call goes to the id the page waits on, once.
+    const juce::StringArray messages {
+        invoke ("echo", "[{\"preset\":{\"name\":\"nul\\u0000name\"}}]", "1000001"),
+        invoke ("echo", juce::String::repeatedString ("[", 200000) + juce::String::repeatedString ("]", 200000), "1000002"),
+        invoke ("echo", "{}", "3"),
+        invoke ("echo", "\"a\"", "4"),
+        invoke ("echo", "[1,,2]", "5"),
+        // Keys in another order, spaces, and an id written as a decimal.
+        " { \"payload\" : { \"resultId\" : 6.0 , \"params\" : [\"\\u0000\", {\"]\":\"}\\\"\"}] , \"name\" : \"echo\" } , \"eventId\" : \"__juce__invoke\" } ",
+    };
+
+    Fixture f;
+
+    for (const auto& message : messages)
+        f.post (message);
+
+    f.post (invoke ("nothing", "[\"\\u0000\"]", "7"));   // no reply given for it: a void one
+
+    EXPECT_TRUE (f.calls.isEmpty()) << f.calls.joinIntoString ("|");
+    EXPECT_EQ (f.replies, juce::StringArray ({ "__juce__complete {\"promiseId\":1000001,\"result\":\"unreadable\"}",
+                                               "__juce__complete {\"promiseId\":1000002,\"result\":\"unreadable\"}",
+                                               "__juce__complete {\"promiseId\":3,\"result\":\"unreadable\"}",
+                                               "__juce__complete {\"promiseId\":4,\"result\":\"unreadable\"}",
+                                               "__juce__complete {\"promiseId\":5,\"result\":\"unreadable\"}",
+                                               "__juce__complete {\"promiseId\":6.0,\"result\":\"unreadable\"}",
+                                               "__juce__complete {\"promiseId\":7,\"result\":null}" }));
 }

@@ -39,10 +39,16 @@ TEST (NativeFunctions, EveryFunctionAnswersOnceAndUnusableArgumentsChangeNothing
         { "torvelClearPeak", "true" }, { "torvelView", "true" },
     };
 
-    for (const auto* params : { "[]", "[null]", "[1,2,3]", "[[]]", "[\"x\",{}]", "[true]", "[\"900\"]" })
+    // The last two cannot be read at all (the framework's JSON reader takes no
+    // \u0000): the same replies, and nothing changes.
+    for (const auto* params : { "[]", "[null]", "[1,2,3]", "[[]]", "[\"x\",{}]", "[true]", "[\"900\"]", "[\"adda\\u0000\"]",
+                                "[{\"v\":{\"heat\":99},\"preset\":{\"kind\":\"User\",\"name\":\"nul\\u0000name\"}}]" })
         for (const auto& [name, reply] : expected)
             EXPECT_EQ (f.call (name, params), reply) << name << " " << params;
 
+    EXPECT_FALSE (f.bridge->isPageReady());
+    EXPECT_TRUE (f.call ("torvelHello", "[\"\\u0000\"]").startsWith ("{\"state\":{\"v\":{"));
+    EXPECT_TRUE (f.bridge->isPageReady());
     EXPECT_EQ (everything (f.processor), before);
     EXPECT_TRUE (host.changed.empty() && host.gestures.empty() && host.notices.empty());
     EXPECT_FALSE (f.presetsFile.exists());
@@ -160,10 +166,10 @@ TEST (NativeFunctions, GesturesThePageLeftOpenEndWithTheEditor)
     const int input = processor.apvts.getParameter ("adda_input")->getParameterIndex();
     {
         Editor editor (processor);
-        for (auto& [name, function] : editor.getPageBridge().nativeFunctions())
-            if (name.toString() == "torvelGesture")
+        for (auto& entry : editor.getPageBridge().nativeFunctions())
+            if (entry.name.toString() == "torvelGesture")
                 for (const auto* id : { "trim", "adda_input" })
-                    function ({ "begin", id }, [] (const juce::var&) {});
+                    entry.function ({ "begin", id }, [] (const juce::var&) {});
     }
     EXPECT_EQ (host.gestures, (std::vector<int> { trim, input, -1 - trim, -1 - input }));
 }

@@ -18,7 +18,7 @@ struct StoreFixture
 
     /** The text stored, or why nothing was: "<unreadable>", "<tooLarge>",
         "<writeFailed>", "<void>" (a patch the store cannot use). */
-    juce::String patch (const juce::String& text) const
+    juce::String patch (const juce::String& text)
     {
         using Refusal = UserPresetStore::Refusal;
         const auto result = store.applyPatch (text);
@@ -285,4 +285,69 @@ TEST (UserPresetStore, PageReachesTheStoreThroughItsNativeFunction)
     f.presetsFile.getParentDirectory().deleteRecursively();
     f.presetsFile.getParentDirectory().replaceWithText ("in the way");
     EXPECT_EQ (f.call ("torvelPresets", "[\"{\\\"put\\\":{\\\"Mine\\\":{}}}\"]"), "{\"error\":\"writeFailed\"}");
+}
+
+TEST (UserPresetStore, WhatTheFileCouldNotTakeIsHeldAndStoredByTheFirstPatchItTakes)
+{
+    StoreFixture f;
+    f.put ("{\"Kept\":{\"n\":0},\"Gone\":{},\"Half wri");
+    const auto broken = f.bytes();
+
+    // Saved and deleted while the file is broken: nothing written, all held.
+    EXPECT_EQ (f.patch ("{\"put\":{\"A\":{\"n\":1},\"B\":{}}}"), "<unreadable>");
+    EXPECT_EQ (f.patch ("{\"del\":[\"B\",\"Gone\"],\"put\":{\"A\":{\"n\":2}}}"), "<unreadable>");
+    EXPECT_EQ (f.patch ("not a patch"), "<void>");   // holds nothing more, loses nothing
+    EXPECT_EQ (f.bytes(), broken);
+    ASSERT_TRUE (f.store.getHeld().has_value());
+    EXPECT_EQ (web::toJson (f.store.getHeld()->patch.toVar()), "{\"put\":{\"A\":{\"n\":2}},\"del\":[\"B\",\"Gone\"]}");
+
+    // Held on through other refusals, each named as the latest cause.
+    const auto folder = f.file.getParentDirectory().getFullPathName();
+    f.put ("{\"Kept\":{\"n\":0},\"Gone\":{}}");
+    ASSERT_EQ (chmod (folder.toRawUTF8(), 0555), 0);
+    {
+        torvel::testing::WithoutFileAccessOverride asAPlainUser;
+        EXPECT_EQ (f.patch ("{\"put\":{\"C\":{}}}"), "<writeFailed>");
+    }
+    chmod (folder.toRawUTF8(), 0755);
+    EXPECT_EQ (f.store.getHeld()->refusal, UserPresetStore::Refusal::failedWrite);
+
+    // The file mended: the next patch stores everything, once, and nothing is held.
+    EXPECT_EQ (f.patch ("{\"put\":{\"D\":{}}}"), "{\"Kept\":{\"n\":0},\"A\":{\"n\":2},\"C\":{},\"D\":{}}");
+    EXPECT_FALSE (f.store.getHeld().has_value());
+    EXPECT_EQ (f.patch ("{\"del\":[\"D\"]}"), "{\"Kept\":{\"n\":0},\"A\":{\"n\":2},\"C\":{}}");
+}
+
+TEST (UserPresetStore, AnEscapedNulInTheFileReadsAsTheReplacementCharacter)
+{
+    StoreFixture f;
+    f.put ("{\"nul\\u0000name\":{\"note\":\"a\\u0000b\"},\"slash\\\\u0000\":{}}");
+
+    // The file reads, and is written back with U+FFFD; an escaped backslash
+    // followed by the letters u0000 is no U+0000 and stays as it was.
+    EXPECT_EQ (f.patch ("{\"put\":{\"Later\":{}}}"),
+               "{\"nul\\ufffdname\":{\"note\":\"a\\ufffdb\"},\"slash\\\\u0000\":{},\"Later\":{}}");
+
+    const juce::String replaced (juce::CharPointer_UTF8 ("nul\xef\xbf\xbdname"));
+    EXPECT_EQ (f.patch ("{\"del\":[\"" + replaced + "\"]}"), "{\"slash\\\\u0000\":{},\"Later\":{}}");
+}
+
+TEST (UserPresetStore, APageLoadedAfreshIsHandedWhatIsHeld)
+{
+    BridgeFixture f;
+    EXPECT_EQ (web::toJson (f.bridge->heldPresets()), "{}");
+
+    f.presetsFile.getParentDirectory().createDirectory();
+    f.presetsFile.replaceWithText ("junk");
+    EXPECT_EQ (f.call ("torvelPresets", "[\"{\\\"put\\\":{\\\"Sess A\\\":{\\\"v\\\":{}}},\\\"del\\\":[\\\"Old\\\"]}\"]"),
+               "{\"error\":\"unreadable\"}");
+    EXPECT_EQ (f.bridge->userPresetsText(), "junk");
+    EXPECT_EQ (web::toJson (f.bridge->heldPresets()), "{\"put\":{\"Sess A\":{\"v\":{}}},\"del\":[\"Old\"],\"error\":\"unreadable\"}");
+
+    // The web process gone and the page loaded afresh: its first save stores both.
+    f.bridge->pageEnded();
+    f.presetsFile.replaceWithText ("{\"Old\":{},\"Mine\":{}}");
+    EXPECT_EQ (f.call ("torvelPresets", "[\"{\\\"put\\\":{\\\"Sess B\\\":{}},\\\"del\\\":[]}\"]"),
+               "\"{\\\"Mine\\\":{},\\\"Sess A\\\":{\\\"v\\\":{}},\\\"Sess B\\\":{}}\"");
+    EXPECT_EQ (web::toJson (f.bridge->heldPresets()), "{}");
 }

@@ -231,6 +231,89 @@ function changedPixels (a, b, box)
     return changed;
 }
 
+// The faceplate's save key ("+"), in plate pixels.
+const saveKey = { x: 1076, y: 12, width: 57, height: 46 };
+
+// The mean brightness of a box, sampled: the modal dialog's backdrop darkens the faceplate.
+function brightness (picture, box)
+{
+    let sum = 0, n = 0;
+
+    for (let y = box.y; y < box.y + box.height; y += 4)
+        for (let x = box.x; x < box.x + box.width; x += 4, ++n)
+            sum += picture.at (x, y).reduce ((a, v) => a + v, 0) / 3;
+
+    return sum / Math.max (1, n);
+}
+
+// Pixels in the colour of the dialog's status line (#ff8a8f) and its anti-aliased edges: nothing
+// else on the screen comes near it while the modal dialog darkens the faceplate behind it.
+function statusColoured (picture, box)
+{
+    let count = 0;
+
+    for (let y = box.y; y < box.y + box.height; ++y)
+        for (let x = box.x; x < box.x + box.width; ++x)
+        {
+            const [r, g, b] = picture.at (x, y);
+
+            if (r > 200 && g > 100 && g < 175 && b > 105 && b < 180 && r - g > 60)
+                ++count;
+        }
+
+    return count;
+}
+
+// Opens the save dialog with a click on the faceplate's "+" key (again every 5 s while it stays
+// shut, for a page that is still loading), waits until it has opened over the darkened faceplate
+// and come to rest (two looks in a row differ in no more pixels than its name field's blinking
+// caret has), and types `name` into the field, which has the focus; Return is the caller's.
+// `look (picture)` sees every screenshot taken (files named after `prefix`). Resolves to the
+// faceplate's brightness before the dialog opened.
+async function typeIntoSaveDialog (launched, shots, name, prefix, look = () => {})
+{
+    const view = launched.view;
+    const shot = (file) =>
+    {
+        const picture = shots.take (file, view) ? shots.picture (file) : null;
+
+        if (picture)
+            look (picture);
+
+        return picture;
+    };
+    const lit = brightness (shot (prefix + "-start.png"), view);
+    let clicked = 0;
+    const dialogOpen = () =>
+    {
+        const picture = shot (prefix + "-dialog.png");
+
+        if (picture && brightness (picture, view) < 0.7 * lit)
+            return true;
+
+        if (Date.now() - clicked > 5000 * timeScale)
+        {
+            xdotool ("mousemove", ...centreOf (onScreen (view, saveKey)));
+            xdotool ("click", 1);
+            clicked = Date.now();
+        }
+
+        return false;
+    };
+
+    await until ("the save dialog did not open", dialogOpen, 60);
+    let opening = shot (prefix + "-dialog.png");
+    await until ("the save dialog did not come to rest", () =>
+    {
+        const now = shot (prefix + "-dialog.png");
+        const still = opening !== null && now !== null && changedPixels (opening, now, view) < 100;
+        opening = now;
+        return still;
+    }, 30);
+    xdotool ("type", "--delay", 60, name);
+    return lit;
+}
+
 // Starts the program with `home` as its home and its output in `logFile`: { program, exited }.
 function launchStandalone (app, home, logFile)
 {
@@ -313,4 +396,5 @@ function playStandalone (app, outputDir, name, steps)
 }
 
 module.exports = { xdotool, sleep, visibleWindow, savedStateXml, windowGeometry, onScreen, centreOf, near, screenshots, screenServer,
-                   changedPixels, launchStandalone, faceplateShown, playStandalone };
+                   changedPixels, brightness, statusColoured, launchStandalone, faceplateShown, typeIntoSaveDialog,
+                   playStandalone };

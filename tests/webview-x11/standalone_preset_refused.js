@@ -10,44 +10,12 @@ const assert = require ("node:assert/strict");
 const fs = require ("fs");
 const path = require ("path");
 const { until } = require ("../page/harness/until.js");
-const { xdotool, savedStateXml, onScreen, centreOf, screenshots, changedPixels, faceplateShown, playStandalone } = require ("./standalone-window.js");
+const { xdotool, savedStateXml, screenshots, brightness, statusColoured, faceplateShown, typeIntoSaveDialog, playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
 const shots = screenshots (screenshotTool, outputDir);
 
-// The faceplate's save key ("+"), in plate pixels.
-const saveKey = { x: 1076, y: 12, width: 57, height: 46 };
 const brokenText = "{\"Kept from before\":{\"v\":{\"heat\":12}},\"Half wri";
-
-// Pixels in the colour of the dialog's status line (#ff8a8f) and its anti-aliased edges: nothing
-// else on the screen comes near it while the modal dialog darkens the faceplate behind it.
-function statusColoured (picture, box)
-{
-    let count = 0;
-
-    for (let y = box.y; y < box.y + box.height; ++y)
-        for (let x = box.x; x < box.x + box.width; ++x)
-        {
-            const [r, g, b] = picture.at (x, y);
-
-            if (r > 200 && g > 100 && g < 175 && b > 105 && b < 180 && r - g > 60)
-                ++count;
-        }
-
-    return count;
-}
-
-// The mean brightness of a box, sampled: the modal dialog's backdrop darkens the faceplate.
-function brightness (picture, box)
-{
-    let sum = 0, n = 0;
-
-    for (let y = box.y; y < box.y + box.height; y += 4)
-        for (let x = box.x; x < box.x + box.width; x += 4, ++n)
-            sum += picture.at (x, y).reduce ((a, v) => a + v, 0) / 3;
-
-    return sum / Math.max (1, n);
-}
 
 // Saves "Mine" through the "+" key and closes the dialog again; resolves to the status-coloured
 // pixels the notice showed.
@@ -55,33 +23,11 @@ async function saveMine (launched)
 {
     await faceplateShown (launched, shots, "refused-start.png");
     const view = launched.view;
-    const shot = (name) => shots.take (name, view) ? shots.picture (name) : null;
-    const lit = brightness (shot ("refused-start.png"), view);
-    const seen = { coloured: 0, brightness: lit };
-    const look = (name) =>
-    {
-        const picture = shot (name);
+    const seen = { coloured: 0, brightness: 0 };
+    const see = (picture) => Object.assign (seen, { coloured: statusColoured (picture, view), brightness: brightness (picture, view) });
+    const look = (name) => shots.take (name, view) && see (shots.picture (name)) !== null;
 
-        if (picture)
-            Object.assign (seen, { coloured: statusColoured (picture, view), brightness: brightness (picture, view) });
-
-        return picture !== null;
-    };
-
-    xdotool ("mousemove", ...centreOf (onScreen (view, saveKey)));
-    xdotool ("click", 1);
-    // The save dialog opens over the darkened faceplate, its name field focused, and comes to
-    // rest: two looks in a row differ in no more pixels than the field's blinking caret has.
-    await until ("the save dialog did not open", () => look ("refused-dialog.png") && seen.brightness < 0.7 * lit, 30);
-    let opening = shot ("refused-dialog.png");
-    await until ("the save dialog did not come to rest", () =>
-    {
-        const now = shot ("refused-dialog.png");
-        const still = opening !== null && now !== null && changedPixels (opening, now, view) < 100;
-        opening = now;
-        return still;
-    }, 30);
-    xdotool ("type", "--delay", 60, "Mine");
+    const lit = await typeIntoSaveDialog (launched, shots, "Mine", "refused", see);
     look ("refused-typed.png");
     assert.ok (seen.coloured < 50, "nothing in the status colour before the save: " + seen.coloured + " pixels");
     xdotool ("key", "Return");

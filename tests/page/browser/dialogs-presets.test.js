@@ -213,17 +213,48 @@ test ("a save or delete the editor keeps for this session only says so on screen
         assert.deepEqual (told, ["Preset saved for this session. " + tooLarge, "Preset saved for this session. " + unreadable,
                                  "Preset deleted for this session. " + writeFailed, "Preset saved for this session"]);
 
-        // The file repaired: the next save stores everything this page kept, and the note goes.
+        // The file repaired: the next save is stored, with everything the editor kept for the
+        // session (each patch named only what changed: the editor held the rest), and the note goes.
         reply = "{}";
         await save ("D");
         assert.equal ((await dialogState (page)).open, false);
         assert.equal (told.at (-1), "Preset saved on this device");
         const patches = session.invokes.filter ((c) => c.name === "torvelPresets").map ((c) => JSON.parse (c.params[0]));
-        assert.deepEqual (Object.keys (patches.at (-1).put), ["A", "C", "D"]);
-        assert.deepEqual (patches.at (-1).del, [], "B was never stored");
+        assert.deepEqual (patches.map ((p) => [Object.keys (p.put), p.del]),
+                          [[["A"], []], [["B"], []], [[], ["B"]], [["C"], []], [["D"], []]]);
         assert.equal (await userNote(), null);
         assert.deepEqual (await page.evaluate (() => [...document.querySelectorAll ("#dialog .presetrow .presetpick")].map ((e) => e.textContent)),
                           ["Old", "A", "C", "D"]);
+    });
+});
+
+test ("a page loaded afresh lists the presets the editor holds for this session, marked so, and never sends them again", async () =>
+{
+    const held = { put: { "Sess A": opening }, del: ["Gone"], error: "unreadable" };
+    const initialisationData = { torvelPresets: ["{\"Old\":{},\"Gone\":{},\"Half wri"], torvelHeldPresets: [held], torvelVersion: ["1.2.0"] };
+
+    await withPage ({ reducedMotion: true, replies: { torvelPresets: () => "{}" }, initialisationData }, async (session) =>
+    {
+        const { page } = session;
+        await showList (page);
+        const listed = () => page.evaluate (() =>
+        {
+            window.Torvel.action ("presets");
+            const note = document.querySelector ("#dialog .presetsession");
+            return { names: [...document.querySelectorAll ("#dialog .presetrow .presetpick")].map ((e) => e.textContent),
+                     note: note ? note.textContent : null };
+        });
+
+        assert.deepEqual (await listed(), { names: ["Sess A"], note: "Not saved on this device: the preset file could not be read." });
+        await page.click ("#dialog >> text=\"Done\"");
+
+        await page.click ("#saveBtn");
+        await page.fill ("#dialog .textfield", "Sess B");
+        await page.press ("#dialog .textfield", "Enter");
+        await session.settled();
+        const patches = session.invokes.filter ((c) => c.name === "torvelPresets").map ((c) => JSON.parse (c.params[0]));
+        assert.deepEqual (patches.map ((p) => [Object.keys (p.put), p.del]), [[["Sess B"], []]]);
+        assert.deepEqual (await listed(), { names: ["Sess A", "Sess B"], note: null });
     });
 });
 

@@ -145,6 +145,30 @@ test ("presets kept for this session carry a note until a write is stored again"
     assert.equal (refused.presets.sessionNote(), "Not saved on this device.");
 });
 
+test ("presets the editor holds for this session are noted as such on a page loaded afresh until a write is stored", async () =>
+{
+    let outcome = "unreadable";
+    const model = core.createPageModel ({}, JSON.stringify ({ Old: {}, "Sess A": {}, "Sess B": {} }));
+    const presets = core.createUserPresets (model, () => Promise.resolve (outcome),
+                                            { names: ["Sess A", "Sess B", "Not listed"], cause: "tooLarge" });
+
+    assert.equal (presets.sessionNote(), "Not saved on this device: Sess A, Sess B (the preset file has reached its 1 MB limit).");
+    await presets.remove ("Sess B").notice;
+    assert.equal (presets.sessionNote(), "Not saved on this device: Sess A (the preset file could not be read).");
+
+    outcome = "stored";
+    await presets.save ("Later").notice;
+    assert.equal (presets.sessionNote(), null);
+});
+
+test ("a name typed with U+0000 keeps U+FFFD in its place", () =>
+{
+    const { model, presets, written } = makePage ("{}");
+    assert.ok (presets.save (" nul\u0000name ").stored);
+    assert.deepEqual ([...model.book.users.keys()], ["nul\uFFFDname"]);
+    assert.deepEqual (Object.keys (JSON.parse (written.at (-1))), ["nul\uFFFDname"]);
+});
+
 test ("only the latest answered write says what the store holds, whatever order the answers come in", async () =>
 {
     // The second write also carried A: what it says holds for A too.

@@ -163,7 +163,7 @@ test ("set tells whether the editor stored the patch, and why it did not", async
     assert.equal (offline.get ("quillon.torvel.presets.v1"), next, "the store keeps working in memory");
 });
 
-test ("what a refused write carried goes again with the next one, until the editor stores it", async () =>
+test ("what the editor holds for the session is not sent again; what it refused outright goes again until answered", async () =>
 {
     const key = "quillon.torvel.presets.v1";
     const replies = [];
@@ -171,23 +171,67 @@ test ("what a refused write carried goes again with the next one, until the edit
     const call = (name, text) => { calls.push (JSON.parse (text)); return Promise.resolve (replies.shift()); };
     const store = native.createPresetStore (call, true, JSON.stringify ({ Old: {}, Gone: {} }));
 
-    replies.push ({ error: "unreadable" }, { error: "writeFailed" }, "{}", "{}");
+    // The editor keeps what its file could not take and stores it with the first patch the file
+    // takes; a void reply (nothing kept) leaves the patch to go again.
+    replies.push ({ error: "unreadable" }, null, { error: "writeFailed" }, "{}");
     assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {} })), "unreadable");
-    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {}, B: {} })), "writeFailed");
-    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {}, B: {}, C: {} })), "stored");
-    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {}, B: {}, C: {}, D: {} })), "stored");
+    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {}, B: {} })), "refused");
+    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, B: {}, C: {} })), "writeFailed");
+    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, B: {}, C: {}, D: {} })), "stored");
     assert.deepEqual (calls, [
         { put: { A: {} }, del: ["Gone"] },
-        { put: { A: {}, B: {} }, del: ["Gone"] },
-        { put: { A: {}, B: {}, C: {} }, del: ["Gone"] },
+        { put: { B: {} }, del: [] },
+        { put: { B: {}, C: {} }, del: ["A"] },
         { put: { D: {} }, del: [] }
     ]);
+});
 
-    // Presets saved and deleted again while the editor refused need nothing stored.
-    replies.push (null);
-    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {}, B: {}, C: {}, D: {}, E: {} })), "refused");
-    assert.equal (await store.set (key, JSON.stringify ({ Old: {}, A: {}, B: {}, C: {}, D: {} })), "stored");
-    assert.equal (calls.length, 5);
+test ("a page loaded afresh starts from the file with what the editor holds laid over it", async () =>
+{
+    const key = "quillon.torvel.presets.v1";
+    const held = { put: { "Sess A": { v: { heat: 1 } }, Old: { v: { heat: 2 } } }, del: ["Gone", 7], error: "unreadable" };
+    const calls = [];
+    const call = (name, text) => { calls.push (JSON.parse (text)); return Promise.resolve ({ error: "unreadable" }); };
+
+    const cases = [
+        ["a broken file", "{\"Old\":{},\"Half", "{\"Sess A\":{\"v\":{\"heat\":1}},\"Old\":{\"v\":{\"heat\":2}}}"],
+        ["a mended file", "{\"Old\":{},\"Gone\":{},\"Mine\":{}}", "{\"Old\":{\"v\":{\"heat\":2}},\"Mine\":{},\"Sess A\":{\"v\":{\"heat\":1}}}"]
+    ];
+
+    for (const [name, file, text] of cases)
+    {
+        const store = native.createPresetStore (call, true, file, held);
+        assert.equal (store.get (key), text, name);
+        assert.deepEqual (store.held(), { names: ["Sess A", "Old"], cause: "unreadable" }, name);
+    }
+
+    // Deleting a held preset is sent: the editor lets go of it too. Nothing held is sent again.
+    const store = native.createPresetStore (call, true, "{}", held);
+    await store.set (key, JSON.stringify ({ Old: { v: { heat: 2 } }, New: {} }));
+    assert.deepEqual (calls, [{ put: { New: {} }, del: ["Sess A"] }]);
+
+    for (const nothing of [undefined, {}, { put: {}, del: [] }, "text", []])
+    {
+        const plain = native.createPresetStore (call, true, "{\"A\":{}}", nothing);
+        assert.equal (plain.get (key), "{\"A\":{}}", JSON.stringify (nothing));
+        assert.equal (plain.held(), null, JSON.stringify (nothing));
+    }
+});
+
+test ("U+0000 in the file reads as U+FFFD, in names and values; other text stays as it is", async () =>
+{
+    const key = "quillon.torvel.presets.v1";
+    const calls = [];
+    const call = (name, text) => { calls.push (text); return Promise.resolve ("{}"); };
+    const file = "{\"nul\\u0000name\":{\"note\":\"a\\u0000b\"},\"slash\\\\u0000\":{}}";
+    const store = native.createPresetStore (call, true, file);
+
+    assert.deepEqual (JSON.parse (store.get (key)), { "nul\uFFFDname": { note: "a\uFFFDb" }, "slash\\u0000": {} });
+    await store.set (key, JSON.stringify (Object.assign (JSON.parse (store.get (key)), { Later: {} })));
+    assert.deepEqual (calls, ["{\"put\":{\"Later\":{}},\"del\":[]}"]);
+
+    for (const text of ["{\"slash\\\\u0000\":{}}", "[\"\\u0000\"]", "{\"broken\\u0000"])
+        assert.equal (native.readableStoreText (text), text);
 });
 
 test ("a stored reply that overtook a later write's does not move what the editor is known to hold", async () =>

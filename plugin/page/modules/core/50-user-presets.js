@@ -38,12 +38,16 @@ function userPresetsText (users)
     return JSON.stringify (out);
 }
 
+// A name typed in keeps no U+0000: it reads as U+FFFD, the replacement character, as it does in a
+// preset file, so that the editor's JSON reader can take every message that carries it.
 function presetName (text)
 {
-    return String (text).trim().slice (0, SAVE_NAME_LIMIT).trim();
+    return String (text).replace (/\u0000/g, "\uFFFD").trim().slice (0, SAVE_NAME_LIMIT).trim();
 }
 
-function createUserPresets (model, store)
+// `held`, when given, names the user presets the editor holds for this session only and why
+// ({ names, cause }): a page loaded afresh shows them as not saved on this device.
+function createUserPresets (model, store, held)
 {
     const book = model.book;
     let storeTook = null;
@@ -54,6 +58,13 @@ function createUserPresets (model, store)
     let lastCause = sessionOnlyCauses.refused;
     const sessionOnly = new Map();   // saved preset name -> the write that carried it, refused
     const causesTold = new Set();
+
+    // Carried by no write of this page: the first stored one stores them too.
+    if (held && Array.isArray (held.names))
+    {
+        held.names.forEach (function (name) { if (book.users.has (name)) sessionOnly.set (name, 0); });
+        lastCause = sessionOnlyCause (held.cause);
+    }
 
     function announce (text)
     {

@@ -1,7 +1,8 @@
 // Builds the accessible control list, registers it and the dialogs with the page model, and
 // gives Escape its order: the preset pop-up, then a dialog, then the AD/DA screen, then the list.
 
-const userPresets = createUserPresets (pageModel, function (text) { return window.TorvelStore.set (PRESET_STORE_KEY, text); });
+const userPresets = createUserPresets (pageModel, function (text) { return window.TorvelStore.set (PRESET_STORE_KEY, text); },
+                                       typeof window.TorvelStore.held === "function" ? window.TorvelStore.held() : null);
 
 function renderList (pub, origin)
 {

@@ -52,6 +52,79 @@ function storeTextFrom (datum)
     return typeof datum === "string" ? datum : JSON.stringify (datum);
 }
 
+// Sets an own entry even for names such as "__proto__", which plain assignment would swallow.
+function putEntry (object, name, value)
+{
+    Object.defineProperty (object, name, { value: value, enumerable: true, writable: true, configurable: true });
+}
+
+// U+0000 in a preset file reads as U+FFFD, the replacement character, here as in the editor: the
+// editor's JSON reader takes no U+0000, so a name holding one could never reach it.
+const NUL = /\u0000/g;
+const REPLACEMENT = "\uFFFD";
+
+function withoutNul (value)
+{
+    if (typeof value === "string")
+        return value.replace (NUL, REPLACEMENT);
+
+    if (Array.isArray (value))
+        return value.map (withoutNul);
+
+    if (! isPlainObject (value))
+        return value;
+
+    const out = {};
+    Object.keys (value).forEach (function (key) { putEntry (out, key.replace (NUL, REPLACEMENT), withoutNul (value[key])); });
+    return out;
+}
+
+// The store text as the page reads it: the file's text, itself unless a string in it holds U+0000.
+function readableStoreText (text)
+{
+    if (text.indexOf ("\\u0000") < 0)
+        return text;
+
+    try
+    {
+        const parsed = JSON.parse (text);
+        return isPlainObject (parsed) ? JSON.stringify (withoutNul (parsed)) : text;
+    }
+    catch (error)
+    {
+        return text;
+    }
+}
+
+// What the editor holds for this session because its file could not take it (the initialisation
+// datum torvelHeldPresets: {put, del, error}), or null when it holds nothing.
+function heldFrom (datum)
+{
+    if (! isPlainObject (datum))
+        return null;
+
+    const put = isPlainObject (datum.put) ? datum.put : {};
+    const del = Array.isArray (datum.del) ? datum.del.filter (function (name) { return typeof name === "string"; }) : [];
+
+    if (Object.keys (put).length === 0 && del.length === 0)
+        return null;
+
+    return { put: put, del: del, cause: typeof datum.error === "string" ? datum.error : REFUSED };
+}
+
+// The presets of a store text with what the editor holds laid over them, as a store text.
+function withHeld (text, held)
+{
+    const presets = parseStoreText (text);
+    held.del.forEach (function (name) { delete presets[name]; });
+    Object.keys (held.put).forEach (function (name)
+    {
+        if (isPlainObject (held.put[name]))
+            putEntry (presets, name, held.put[name]);
+    });
+    return JSON.stringify (presets);
+}
+
 function presetPatch (oldObject, newObject)
 {
     const put = {};
@@ -60,8 +133,7 @@ function presetPatch (oldObject, newObject)
     for (const name of Object.keys (newObject))
     {
         if (! Object.prototype.hasOwnProperty.call (oldObject, name) || ! sameRecord (oldObject[name], newObject[name]))
-            // Defined, not assigned, so a preset named "__proto__" stays an entry of the patch.
-            Object.defineProperty (put, name, { value: newObject[name], enumerable: true, writable: true, configurable: true });
+            putEntry (put, name, newObject[name]);
     }
 
     for (const name of Object.keys (oldObject))
@@ -93,13 +165,18 @@ function outcomeOf (reply)
 }
 
 // `set` resolves to the outcome of the write. Each patch is taken against the presets the editor
-// last stored from this page, so what a refused write carried goes again with the next one.
-function createPresetStore (call, available, initialDatum)
+// holds from this page: stored in its file, or held for the session when the file could not take
+// them (it stores those with the first patch the file takes). Only what a refused write carried
+// (a void reply, or no editor) goes again with the next one. A page loaded afresh starts from the
+// file's text with what the editor holds laid over it; `held` names those presets and the cause.
+function createPresetStore (call, available, initialDatum, heldDatum)
 {
-    let text = storeTextFrom (initialDatum);
-    let storedText = text;
+    const held = heldFrom (heldDatum);
+    const fileText = readableStoreText (storeTextFrom (initialDatum));
+    let text = held ? withHeld (fileText, held) : fileText;
+    let editorText = text;
     let sent = 0;
-    let storedWrite = 0;
+    let answeredWrite = 0;
 
     function get (key)
     {
@@ -112,7 +189,7 @@ function createPresetStore (call, available, initialDatum)
             return Promise.resolve (REFUSED);
 
         const nextText = String (newText);
-        const patch = presetPatch (parseStoreText (storedText), parseStoreText (nextText));
+        const patch = presetPatch (parseStoreText (editorText), parseStoreText (nextText));
         text = nextText;
 
         if (Object.keys (patch.put).length === 0 && patch.del.length === 0)
@@ -123,21 +200,26 @@ function createPresetStore (call, available, initialDatum)
         return call ("torvelPresets", JSON.stringify (patch)).then (outcomeOf).then (function (outcome)
         {
             // A reply that overtook a later write's says nothing about what the editor holds now.
-            if (outcome === STORED && write > storedWrite)
+            if (outcome !== REFUSED && write > answeredWrite)
             {
-                storedWrite = write;
-                storedText = nextText;
+                answeredWrite = write;
+                editorText = nextText;
             }
 
             return outcome;
         });
     }
 
-    return { get: get, set: set };
+    function heldNames ()
+    {
+        return held ? { names: Object.keys (held.put), cause: held.cause } : null;
+    }
+
+    return { get: get, set: set, held: heldNames };
 }
 
 if (typeof module === "object" && module.exports)
 {
     module.exports = { STORE_KEY, STORED, UNREADABLE, TOO_LARGE, WRITE_FAILED, REFUSED, parseStoreText, sameRecord, presetPatch, storeTextFrom,
-                       createPresetStore };
+                       readableStoreText, createPresetStore };
 }

@@ -2,4 +2,5 @@
 const callLayer = createCallLayer (window.__JUCE__);
 
 window.TorvelNative = Object.freeze (callLayer);
-window.TorvelStore = Object.freeze (createPresetStore (callLayer.call, callLayer.available, callLayer.init ("torvelPresets")));
+window.TorvelStore = Object.freeze (createPresetStore (callLayer.call, callLayer.available, callLayer.init ("torvelPresets"),
+                                                       callLayer.init ("torvelHeldPresets")));
