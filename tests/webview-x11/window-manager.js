@@ -35,8 +35,8 @@ async function startOpenbox (logFolder)
     let ended = null;
     manager.on ("error", (error) => { ended = error.code === "ENOENT" ? "openbox is not installed (./scripts/setup installs it)"
                                                                        : "openbox did not start: " + error.message; });
-    manager.on ("exit", (code, signal) => { ended = "openbox ended with " + (signal ? "signal " + signal : "status " + code)
-                                                    + " before it managed the screen"; });
+    manager.on ("exit", (code, signal) => { ended = ended || "openbox ended with " + (signal ? "signal " + signal : "status " + code)
+                                                             + " before it managed the screen"; });
     const stop = () => { if (manager.exitCode === null && manager.signalCode === null) manager.kill(); };
     process.on ("exit", stop);
 
