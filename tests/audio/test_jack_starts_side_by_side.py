@@ -37,8 +37,9 @@ def start_one(start_together, results):
                 fault = f"{server.name} listed {listed}, without {missing}" if missing else None
         except Exception as error:  # any fault of a start is this test's finding
             fault = f"{type(error).__name__}: {error}"
-        if fault is not None:
-            with open(os.path.join(folder, "jackd.log"), errors="replace") as log:
+        log_path = os.path.join(folder, "jackd.log")
+        if fault is not None and os.path.exists(log_path):  # none when the server never started
+            with open(log_path, errors="replace") as log:
                 fault += "\n    " + "    ".join(log.readlines()[-8:])
         results.put((fault, time.monotonic() - began))
 

@@ -27,6 +27,7 @@ SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "suppor
 sys.path.insert(0, SUPPORT)
 
 from time_scale import first_found, scaled  # noqa: E402
+from window_manager import Openbox  # noqa: E402
 
 INSTALLER = TOOL = RELEASE = SHOWS_PAGE = SCREENSHOT_TOOL = None
 VST3 = "Library/Audio/Plug-Ins/VST3"
@@ -410,18 +411,11 @@ class WizardKeyboardUnderWindowManager(WindowDriver):
     """A window manager hands new windows the keyboard itself, and frames them."""
     @classmethod
     def setUpClass(cls):
-        cls.manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + scaled(30)
-        while "window id" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                capture_output=True, text=True).stdout:
-            if time.monotonic() > deadline or cls.manager.poll() is not None:
-                raise RuntimeError("the window manager did not start")
-            time.sleep(0.05)
+        cls.manager = Openbox().start()
 
     @classmethod
     def tearDownClass(cls):
-        cls.manager.terminate()
-        cls.manager.wait()
+        cls.manager.stop()
 
     def test_the_window_takes_the_keyboard_and_the_keys_walk_the_wizard(self):
         self.start_program([INSTALLER, "--payload-file", self.payload_of(product_entries() + good_bundles())])

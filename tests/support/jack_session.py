@@ -54,7 +54,14 @@ runs share, whatever tree they run from:
   lists the devices again as "JuceJackDummy"), does so inside
   `with jack_client_lock():`.
 A process holds the lock through a file descriptor its children do not inherit,
-so the lock ends with the `with` block or with the process, never later.
+so the lock ends with the `with` block or with the process, never later. Whoever
+takes it writes "process <id>, starting <what>" into the file; a wait that ends
+without the lock fails (SessionError) naming that holder. A wait ends after
+LOCK_WAIT_SECONDS (stretched by the time scale), and in a test with a time limit
+of its own (time_scale.test_time_left) once a quarter of that limit is left, so the
+test still fails with its own message, and cleans up, before its runner stops it.
+TORVEL_JACK_CLIENT_LOCK names another lock file (a test of the lock itself uses
+one of its own, keeping every other session on the machine from waiting on it).
 
 As a command, for shell scripts:
     jack_session.py --program APP --settings-tool TOOL [--set id=value]...
@@ -77,16 +84,19 @@ import tempfile
 import threading
 import time
 
-from time_scale import scaled
+from time_scale import scaled, test_time_left, test_time_limit
 
 CLIENT = "TORVEL"
 PORTS = [f"{CLIENT}:in_1", f"{CLIENT}:in_2", f"{CLIENT}:out_1", f"{CLIENT}:out_2"]
 # JACK's client sockets are per user, so is the lock; a fixed folder, not $TMPDIR, so
 # that every run on the machine finds the same file.
-CLIENT_LOCK_FILE = f"/tmp/torvel-jack-clients-{os.getuid()}.lock"
+CLIENT_LOCK_FILE = os.environ.get("TORVEL_JACK_CLIENT_LOCK") or f"/tmp/torvel-jack-clients-{os.getuid()}.lock"
 # How long a start waits for the lock: several sessions starting at once on a loaded
 # machine each hold it for a server's and a program's start.
 LOCK_WAIT_SECONDS = 300.0
+# The share of a test's own time limit kept for failing with its own message and
+# cleaning up (a program and a server may take 40 s to stop) when the lock never came.
+LIMIT_SHARE_KEPT = 0.25
 
 _held = threading.local()
 
@@ -104,16 +114,16 @@ def jack_client_lock(what="a JACK session"):
         return
     descriptor = os.open(CLIENT_LOCK_FILE, os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o600)
     try:
-        deadline = time.monotonic() + scaled(LOCK_WAIT_SECONDS)
+        wait_seconds, bound = _lock_wait()
+        began = time.monotonic()
         while True:
             try:
                 fcntl.flock(descriptor, fcntl.LOCK_EX | fcntl.LOCK_NB)
                 break
             except BlockingIOError:
-                if time.monotonic() > deadline:
-                    with open(CLIENT_LOCK_FILE, errors="replace") as holder:
-                        raise SessionError(f"the JACK client lock {CLIENT_LOCK_FILE} was held for over "
-                                           f"{scaled(LOCK_WAIT_SECONDS):g} s by {holder.read().strip() or 'another process'}")
+                if time.monotonic() - began >= wait_seconds:
+                    raise SessionError(f"the JACK client lock {CLIENT_LOCK_FILE} is held by {_lock_holder()}: "
+                                       f"waited {time.monotonic() - began:.1f} s for it{bound}") from None
                 time.sleep(0.02)
         os.ftruncate(descriptor, 0)
         os.pwrite(descriptor, f"process {os.getpid()}, starting {what}\n".encode(), 0)
@@ -124,6 +134,33 @@ def jack_client_lock(what="a JACK session"):
             _held.depth = 0
     finally:
         os.close(descriptor)  # closing the descriptor ends the flock
+
+
+def _lock_wait():
+    """How long a wait for the lock may last, and what bounded it, for the failure."""
+    wait_seconds, bound = scaled(LOCK_WAIT_SECONDS), ""
+    left, limit = test_time_left(), test_time_limit()
+    if left is not None and left - limit * LIMIT_SHARE_KEPT < wait_seconds:
+        wait_seconds = max(0.0, left - limit * LIMIT_SHARE_KEPT)
+        bound = f" (a wait ends {limit * LIMIT_SHARE_KEPT:g} s before this test's limit of {limit:g} s)"
+    return wait_seconds, bound
+
+
+def _lock_holder():
+    """The lock's holder as the lock file records it ("process <id>, starting <what>"),
+    and whether that process still runs: one that keeps no record (a shell's flock)
+    leaves the last one's in place."""
+    try:
+        with open(CLIENT_LOCK_FILE, errors="replace") as record:
+            holder = record.read().strip()
+    except OSError as error:
+        return f"a process the lock file does not name ({error.strerror})"
+    if not holder:
+        return "a process the lock file does not name"
+    recorded = holder.split(",")[0].split()
+    if len(recorded) == 2 and recorded[1].isdigit() and not os.path.exists(f"/proc/{recorded[1]}"):
+        return f"{holder} (as the lock file records it; that process has ended since, so the holder keeps no record)"
+    return f"{holder} (as the lock file records it)"
 
 
 def _die_with_parent():

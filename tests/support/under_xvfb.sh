@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own. The server picks a free
 # display number itself (-displayfd), so runs in parallel never collide.
+# It never starts afresh (-noreset): by default an X server resets each time its
+# last client leaves, dropping a client that connects meanwhile, so a program
+# starting while the test polls the display (openbox, while the test waits for it
+# to manage the screen) found no display ("Failed to open the display").
 # Usage: under_xvfb.sh [--screen WxHxD] COMMAND [ARGS...]
 set -euo pipefail
 
@@ -11,7 +15,7 @@ if [ "${1:-}" = "--screen" ]; then
 fi
 
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/server.log" &
+Xvfb -noreset -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/server.log" &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
 

@@ -14,9 +14,10 @@
 //   node standalone_opens_ready.js APP SCREENSHOT_TOOL FIRST_FRAMES_TOOL OUTPUT_FOLDER [openbox]
 const assert = require ("node:assert/strict");
 const path = require ("path");
-const { spawn, execFileSync } = require ("child_process");
+const { spawn } = require ("child_process");
 const { until } = require ("../page/harness/until.js");
 const { xdotool, visibleWindow, onScreen, near, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
+const { startOpenbox } = require ("./window-manager.js");
 
 const [app, screenshotTool, framesTool, outputDir] = process.argv.slice (2, 6).map ((p) => path.resolve (p));
 const windowManager = process.argv[6] === "openbox";
@@ -34,20 +35,6 @@ const circuit = { x: 157, y: 312, width: 235, height: 46 };
 
 const say = (text) => console.log (text);
 const keyboardWindow = () => Number (xdotool ("getwindowfocus", "-f"));
-
-// Starts openbox and resolves once it manages the screen (it names itself on the root window).
-async function startWindowManager ()
-{
-    const manager = spawn ("openbox", [], { stdio: "ignore" });
-    manager.unref(); // it runs until the checks end, and must not keep them from ending
-    process.on ("exit", () => manager.kill());
-    const managing = () =>
-    {
-        try { return /window id # 0x/.test (execFileSync ("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { encoding: "utf8" })); }
-        catch (error) { return false; }
-    };
-    await until ("openbox never managed the screen", managing, 30);
-}
 
 // Watches the window from its mapping to the faceplate: resolves to the frames seen, each
 // { ms, luminance, colours }, and whether the faceplate showed.
@@ -144,7 +131,7 @@ async function circuitListLuminance (launched, from)
 async function main ()
 {
     if (windowManager)
-        await startWindowManager();
+        await startOpenbox (outputDir);
 
     xdotool ("mousemove", 2, 2); // the pointer away from where the window opens
 
