@@ -21,7 +21,9 @@ probe (torvel_jack_probe) plays its tone into the program. Cases:
             (its CPU with the page and with the notice are both reported).
   stalled   the web process is stopped (SIGSTOP) for 20 s while the tone starts:
             the message thread's longest stall, as the program logs it on request
-            (TORVEL_STALL_LOG: a 10 ms timer's lateness), stays under 50 ms; at
+            (TORVEL_STALL_LOG: a 10 ms timer's lateness), stays under 50 ms (in
+            a slowed build times its time scale: under ThreadSanitizer the timer
+            runs up to a second late with no page stopped at all); at
             most one meter frame waits unread in the event socket meanwhile, so
             the page has nothing stale to replay; after SIGCONT the LEDs show the
             tone within 0.5 s.
@@ -350,8 +352,9 @@ def stalled(session, options, folder, screen, window):
            + (f"LEDs showed the tone {shown_at - resumed:.2f} s after SIGCONT" if shown_at else "LEDs never lit"))
     if len(stalls) < STOPPED_SECONDS - 2:
         raise Failure(f"the program logged its timer's lateness for only {len(stalls)} s of the stop")
-    if not longest < LONGEST_STALL_MS:
-        raise Failure(f"the message thread stalled {longest:.1f} ms while the page was stopped")
+    if not longest < scaled(LONGEST_STALL_MS):
+        raise Failure(f"the message thread stalled {longest:.1f} ms while the page was stopped "
+                      f"(at most {scaled(LONGEST_STALL_MS):g} ms)")
     if most_unread > MOST_UNREAD_BYTES:
         raise Failure(f"{most_unread} bytes waited unread in the event socket: stale frames piled up")
     if shown_at is None or shown_at - resumed > SHOWN_AGAIN_SECONDS:

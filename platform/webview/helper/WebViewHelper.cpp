@@ -15,6 +15,7 @@
 #include "HelperLaunch.h"
 #include "KeyboardFocus.h"
 #include "PlugLook.h"
+#include "SanitizerRuntime.h"
 
 #include <gio/gunixfdlist.h>
 #include <gtk/gtk.h>
@@ -425,6 +426,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    torvel::web::preloadSanitizerRuntimeInWebKitProcesses();
     gdk_set_allowed_backends ("x11");
 
     if (! gtk_init_check (&argc, &argv))
