@@ -64,6 +64,14 @@ function savedStateXml (home)
     return fromFrameworkBase64 (state[1]).subarray (8).toString ("utf8");
 }
 
+// One parameter's value in the state the program saved, as a number.
+function savedParameter (home, id)
+{
+    const value = new RegExp (`<PARAM id="${id}" value="([^"]+)"`).exec (savedStateXml (home));
+    assert.ok (value, id + " in the saved state");
+    return Number (value[1]);
+}
+
 // The web view's window: the helper's plug, its X id and its place on the screen.
 function webViewBox ()
 {
@@ -395,6 +403,6 @@ function playStandalone (app, outputDir, name, steps)
     });
 }
 
-module.exports = { xdotool, sleep, visibleWindow, savedStateXml, windowGeometry, onScreen, centreOf, near, screenshots, screenServer,
+module.exports = { xdotool, sleep, visibleWindow, savedStateXml, savedParameter, windowGeometry, onScreen, centreOf, near, screenshots, screenServer,
                    changedPixels, brightness, statusColoured, launchStandalone, faceplateShown, typeIntoSaveDialog,
                    playStandalone };

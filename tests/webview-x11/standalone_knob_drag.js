@@ -9,7 +9,7 @@ const assert = require ("node:assert/strict");
 const path = require ("path");
 // Waits for the program stretch by TORVEL_TIME_SCALE, a whole number set in sanitizer build trees.
 const { until, timeScale } = require ("../page/harness/until.js");
-const { xdotool, sleep, savedStateXml, onScreen, centreOf, screenshots, changedPixels, faceplateShown,
+const { xdotool, sleep, savedParameter, onScreen, centreOf, screenshots, changedPixels, faceplateShown,
         playStandalone } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
@@ -17,13 +17,6 @@ const shots = screenshots (screenshotTool, outputDir);
 
 // The heat knob's scale, in plate pixels.
 const heatScale = { x: 61, y: 422, width: 316, height: 336 };
-
-function savedHeat (home)
-{
-    const heat = /<PARAM id="heat" value="([^"]+)"/.exec (savedStateXml (home));
-    assert.ok (heat, "heat in the saved state");
-    return Number (heat[1]);
-}
 
 // Takes screenshots into `name` until two in a row agree inside `box` (the faceplate has come
 // to rest there) and `also (picture)` holds too, for at most `seconds`: a loaded machine may
@@ -93,7 +86,7 @@ playStandalone (app, outputDir, "knob-drag", {
     play: dragHeat,
     check: (home, changed) =>
     {
-        assert.equal (savedHeat (home), 75, "the processor's heat after the drag");
+        assert.equal (savedParameter (home, "heat"), 75, "the processor's heat after the drag");
         return "heat 75 saved, " + changed + " pixels of the heat knob redrawn";
     }
 });

@@ -17,7 +17,7 @@ const fs = require ("fs");
 const path = require ("path");
 const { execFileSync } = require ("child_process");
 const { until } = require ("../page/harness/until.js");
-const { xdotool, savedStateXml, onScreen, centreOf, screenshots, brightness, statusColoured, faceplateShown, typeIntoSaveDialog,
+const { xdotool, savedParameter, onScreen, centreOf, screenshots, brightness, statusColoured, faceplateShown, typeIntoSaveDialog,
         playStandalone } = require ("./standalone-window.js");
 
 const [kind, ...paths] = process.argv.slice (2);
@@ -90,11 +90,10 @@ const cases = {
         },
         check: (home) =>
         {
-            const heat = /<PARAM id="heat" value="([^"]+)"/.exec (savedStateXml (home));
-            assert.ok (heat, "heat in the saved state");
-            assert.equal (Number (heat[1]), 99, "the preset's heat reached the processor");
+            const heat = savedParameter (home, "heat");
+            assert.equal (heat, 99, "the preset's heat reached the processor");
             assert.deepEqual (presetNames (home), ["nul\uFFFDname", "Later"]);
-            return "heat " + heat[1] + " in the saved state; the file holds " + JSON.stringify (presetNames (home));
+            return "heat " + heat + " in the saved state; the file holds " + JSON.stringify (presetNames (home));
         }
     }
 };

@@ -11,7 +11,7 @@ const os = require ("os");
 const path = require ("path");
 const { execFileSync } = require ("child_process");
 const { until, timeScale } = require ("../page/harness/until.js");
-const { xdotool, sleep, savedStateXml, onScreen, centreOf, screenshots, changedPixels, launchStandalone,
+const { xdotool, sleep, savedParameter, onScreen, centreOf, screenshots, changedPixels, launchStandalone,
         faceplateShown } = require ("./standalone-window.js");
 
 const [app, screenshotTool, outputDir] = process.argv.slice (2).map ((p) => path.resolve (p));
@@ -19,13 +19,6 @@ const shots = screenshots (screenshotTool, outputDir);
 
 // The Gain Match key in plate pixels; it is on by default.
 const gainMatchKey = { x: 1153, y: 75, width: 166, height: 40 };
-
-function savedGainMatch (home)
-{
-    const value = /<PARAM id="gainmatch" value="([^"]+)"/.exec (savedStateXml (home));
-    assert.ok (value, "gainmatch in the saved state");
-    return Number (value[1]);
-}
 
 // The web view helpers the program started, by process id.
 function helpersOf (pid)
@@ -99,7 +92,7 @@ async function quitsOn (signal)
         const limit = new Promise ((resolve) => setTimeout (resolve, 60000 * timeScale, "still running after " + 60 * timeScale + " s").unref());
         assert.equal (await Promise.race ([launched.exited, limit]), 0, signal + ": the program quit cleanly");
         assert.equal (running (helpers[0]), false, signal + ": the web view helper ended with the program");
-        assert.equal (savedGainMatch (home), 0, signal + ": the saved state holds the change");
+        assert.equal (savedParameter (home, "gainmatch"), 0, signal + ": the saved state holds the change");
         console.log (signal + ": quit with status 0, the helper ended, Gain Match off saved");
     }
     finally
