@@ -42,13 +42,14 @@ public:
 
     /** The user presets a page loaded now starts from (its initialisation
         datum torvelPresets): the file's text as the store reads it at start. */
-    juce::String userPresetsText() const { return presets.startupText(); }
+    juce::String userPresetsText() { return presets.startupText(); }
 
-    /** The presets the store holds for this session because the file could not
+    /** The presets the store holds for this run because the file could not
         take them, as a page loaded now is handed them (its initialisation datum
-        torvelHeldPresets): {"put": {name: record}, "del": [names], "error":
-        cause}, the cause named as torvelPresets names it; {} when none are held. */
-    juce::var heldPresets() const;
+        torvelHeldPresets), as JSON text: {"put": {name: record}, "del": [names],
+        "error": cause}, the cause named as torvelPresets names it; "{}" when
+        none are held. */
+    juce::String heldPresets() const;
 
     /** The Hello object; also remembers what the page now shows. */
     juce::var helloReply();

@@ -72,16 +72,14 @@ namespace
     }
 }
 
-juce::var PageBridge::heldPresets() const
+juce::String PageBridge::heldPresets() const
 {
     const auto& held = presets.getHeld();
 
     if (! held.has_value())
-        return juce::var (new juce::DynamicObject());
+        return "{}";
 
-    auto datum = held->patch.toVar();
-    datum.getDynamicObject()->setProperty ("error", refusalCause (held->refusal));
-    return datum;
+    return held->patch.toJson (refusalCause (held->refusal));
 }
 
 //==============================================================================

@@ -1,10 +1,34 @@
 #include "UserPresetStore.h"
 
-#include "JsonText.h"
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace torvel
 {
-UserPresetStore::UserPresetStore (juce::File fileToUse) : file (std::move (fileToUse)) {}
+/** What the store keeps for one file while the program runs. */
+struct UserPresetStore::Session
+{
+    std::optional<Held> held;
+    PresetRenames renames;    // for the page shown now: its session saves stored under other names
+    bool pageBlind = false;   // the page shown now was handed none of the file's presets, though the file is there
+
+    // Message thread only, like every store; never destroyed before the program ends.
+    static Session& forFile (const juce::File& file)
+    {
+        static std::map<juce::String, Session> sessions;
+        return sessions[file.getFullPathName()];
+    }
+};
+
+UserPresetStore::UserPresetStore (juce::File fileToUse)
+    : file (std::move (fileToUse)), session (&Session::forFile (file))
+{
+}
 
 juce::File UserPresetStore::getUserPresetsFile()
 {
@@ -14,90 +38,187 @@ juce::File UserPresetStore::getUserPresetsFile()
         .getChildFile ("User Presets.json");
 }
 
+const std::optional<UserPresetStore::Held>& UserPresetStore::getHeld() const noexcept
+{
+    return session->held;
+}
+
 namespace
 {
-    std::optional<juce::String> readWholeText (const juce::File& file)
+    /** What reading the presets file found. */
+    struct FileText
     {
-        juce::FileInputStream in (file);
+        enum class Status
+        {
+            read,
+            missing,
+            folder,
+            unreadable,   ///< no plain file, or one that cannot be opened or read as text
+            tooLarge
+        };
 
-        if (! in.openedOk())
-            return std::nullopt;
+        Status status;
+        juce::String text;
+    };
 
-        return in.readEntireStreamAsString();
+    bool holdsNulByte (const std::string& bytes)
+    {
+        const auto* data = bytes.data();
+        const bool utf16 = bytes.size() >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data)
+                                                 || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data));
+        return ! utf16 && std::memchr (data, 0, bytes.size()) != nullptr;
     }
 
-    /** The text with every "\u0000" escape written "\ufffd". A backslash and
-        the character after it are taken as one, so "\\u0000" (a backslash,
-        then the letters) stays as it is. */
-    juce::String withoutNulEscapes (const juce::String& text)
+    // Opened without waiting: a pipe in the file's place would otherwise hold
+    // the message thread until something wrote into it. Read only when it is a
+    // plain file: a device need have no end.
+    FileText readFileText (const juce::File& file, juce::int64 maximumBytes)
     {
-        if (! text.contains ("\\u0000"))
-            return text;
+        using Status = FileText::Status;
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 
-        // UTF-8 bytes: no byte of a character beyond ASCII is a backslash.
-        const auto bytes = text.toStdString();
-        std::string result;
-        result.reserve (bytes.size());
+        if (fd < 0)
+            return { errno == ENOENT || errno == ENOTDIR ? Status::missing : Status::unreadable, {} };
 
-        for (size_t i = 0; i < bytes.size(); ++i)
+        const std::unique_ptr<int, void (*) (int*)> closer (new int (fd), [] (int* open) { ::close (*open); delete open; });
+        struct stat info {};
+
+        if (::fstat (fd, &info) != 0)
+            return { Status::unreadable, {} };
+
+        if (S_ISDIR (info.st_mode))
+            return { Status::folder, {} };
+
+        if (! S_ISREG (info.st_mode))
+            return { Status::unreadable, {} };
+
+        if (info.st_size > maximumBytes)
+            return { Status::tooLarge, {} };
+
+        std::string bytes;
+        bytes.reserve ((size_t) info.st_size);
+        char chunk[65536];
+
+        for (;;)
         {
-            result += bytes[i];
+            const auto count = ::read (fd, chunk, sizeof (chunk));
 
-            if (bytes[i] != '\\' || i + 1 == bytes.size())
+            if (count < 0 && errno == EINTR)
                 continue;
 
-            if (bytes.compare (i + 1, 5, "u0000") == 0)
+            if (count < 0)
+                return { Status::unreadable, {} };
+
+            if (count == 0)
+                break;
+
+            bytes.append (chunk, (size_t) count);
+
+            if ((juce::int64) bytes.size() > maximumBytes)   // it grew while read
+                return { Status::tooLarge, {} };
+        }
+
+        // The framework's strings end at a NUL: such a file would read as less than it holds.
+        if (holdsNulByte (bytes))
+            return { Status::unreadable, {} };
+
+        return { Status::read, juce::String::createStringFromData (bytes.data(), (int) bytes.size()) };
+    }
+
+    /** The presets of a text that holds one JSON object (or nothing at all),
+        in order: the entries whose values are objects. Two names that read
+        as one (U+0000 and U+FFFD) are one preset, in the first one's place
+        with the last one's record, as the page reads them. */
+    std::optional<std::vector<StoredPreset>> presetsIn (const juce::String& text)
+    {
+        const auto bytes = text.toStdString();
+
+        if (RawJson::isBlank (bytes))
+            return std::vector<StoredPreset>();
+
+        const auto members = RawJson::readObject (bytes);
+
+        if (! members.has_value())
+            return std::nullopt;
+
+        std::vector<StoredPreset> presets;
+        std::unordered_map<std::u16string, size_t> places;
+
+        for (const auto& member : *members)
+        {
+            if (member.value.kind != RawJson::Kind::object)
+                continue;
+
+            StoredPreset preset { PresetPatch::nameOf (member.name), member.nameText, member.value.text };
+
+            if (const auto place = places.find (preset.name); place != places.end())
             {
-                result += "ufffd";
-                i += 5;
+                presets[place->second].recordText = std::move (preset.recordText);
             }
             else
             {
-                result += bytes[++i];
+                places.emplace (preset.name, presets.size());
+                presets.push_back (std::move (preset));
             }
         }
 
-        return juce::String::fromUTF8 (result.data(), (int) result.size());
+        return presets;
+    }
+
+    std::string storeText (const std::vector<StoredPreset>& presets)
+    {
+        std::string text = "{";
+
+        for (const auto& preset : presets)
+            preset.appendTo (text);
+
+        return text + "}";
     }
 }
 
-juce::String UserPresetStore::startupText() const
+juce::String UserPresetStore::startupText()
 {
-    if (! file.existsAsFile() || file.getSize() > maximumFileBytes)
-        return "{}";
+    using Status = FileText::Status;
+    const auto read = readFileText (file, maximumFileBytes);
 
-    return readWholeText (file).value_or (juce::String());
+    // A page loaded now: it knows the file's presets as they are now, by their own names.
+    session->renames.clear();
+    session->pageBlind = read.status != Status::missing && ! (read.status == Status::read && presetsIn (read.text).has_value());
+
+    switch (read.status)
+    {
+        case Status::read:       return read.text;
+        case Status::unreadable: return {};
+        case Status::missing:
+        case Status::folder:
+        case Status::tooLarge:   break;
+    }
+
+    return "{}";
 }
 
 UserPresetStore::ReadResult UserPresetStore::readPresets() const
 {
-    const auto empty = [] { return ReadResult { juce::var (new juce::DynamicObject()) }; };
-
-    if (! file.exists())
-        return empty();
+    using Status = FileText::Status;
+    const auto read = readFileText (file, maximumFileBytes);
 
     // Anything but a readable presets object is left exactly as it is: the
     // user may still want what it holds.
-    if (! file.existsAsFile())
+    switch (read.status)
+    {
+        case Status::missing:    return {};
+        case Status::tooLarge:   return { {}, Refusal::tooLarge };
+        case Status::folder:
+        case Status::unreadable: return { {}, Refusal::unreadableFile };
+        case Status::read:       break;
+    }
+
+    auto presets = presetsIn (read.text);
+
+    if (! presets.has_value())
         return { {}, Refusal::unreadableFile };
 
-    if (file.getSize() > maximumFileBytes)
-        return { {}, Refusal::tooLarge };
-
-    const auto text = readWholeText (file);
-
-    if (! text.has_value())
-        return { {}, Refusal::unreadableFile };
-
-    if (text->trim().isEmpty())
-        return empty();
-
-    const auto parsed = web::parseJson (withoutNulEscapes (*text));
-
-    if (! parsed.has_value() || parsed->getDynamicObject() == nullptr)
-        return { {}, Refusal::unreadableFile };
-
-    return { *parsed };
+    return { std::move (*presets) };
 }
 
 UserPresetStore::PatchResult UserPresetStore::applyPatch (const juce::String& patchText)
@@ -105,47 +226,48 @@ UserPresetStore::PatchResult UserPresetStore::applyPatch (const juce::String& pa
     if (patchText.length() > maximumPatchLength)
         return { std::nullopt, Refusal::badPatch };
 
-    const auto parsed = web::parseJson (patchText);
-    const auto patch = parsed.has_value() ? PresetPatch::read (*parsed) : std::nullopt;
+    auto patch = PresetPatch::read (patchText);
 
     if (! patch.has_value())
         return { std::nullopt, Refusal::badPatch };
 
-    auto toStore = held.has_value() ? held->patch : PresetPatch();
+    if (session->pageBlind)
+        patch->markSessionSaves();
+
+    patch->followRenames (session->renames);
+
+    auto toStore = session->held.has_value() ? session->held->patch : PresetPatch();
     toStore.append (*patch);
 
-    const auto stored = readPresets();
+    auto stored = readPresets();
 
     if (stored.refusal != Refusal::none)
         return refuse (std::move (toStore), stored.refusal);
 
-    auto* presets = new juce::DynamicObject();
-    juce::var result (presets);
+    auto renames = session->renames;
+    toStore.applyTo (stored.presets, renames);
+    const auto text = storeText (stored.presets);   // ASCII: one character a byte
 
-    for (const auto& entry : stored.presets.getDynamicObject()->getProperties())
-        if (entry.value.getDynamicObject() != nullptr)
-            presets->setProperty (entry.name, entry.value);
-
-    toStore.applyTo (*presets);
-    const auto text = web::toJson (result);
-
-    if (text.length() > maximumStoreLength)
+    if (text.size() > (size_t) maximumStoreLength)
         return refuse (std::move (toStore), Refusal::tooLarge);
 
     if (! write (text))
         return refuse (std::move (toStore), Refusal::failedWrite);
 
-    held.reset();
-    return { text };
+    session->held.reset();
+    session->renames = std::move (renames);
+    return { juce::String (text) };
 }
 
 UserPresetStore::PatchResult UserPresetStore::refuse (PresetPatch patch, Refusal refusal)
 {
-    held = Held { std::move (patch), refusal };
+    // Saves the file did not take are session saves from now on.
+    patch.markSessionSaves();
+    session->held = Held { std::move (patch), refusal };
     return { std::nullopt, refusal };
 }
 
-bool UserPresetStore::write (const juce::String& text) const
+bool UserPresetStore::write (const std::string& bytes) const
 {
     // A link stays a link: the file it points at is the one replaced.
     const auto target = file.isSymbolicLink() ? file.getLinkedTarget() : file;
@@ -156,7 +278,6 @@ bool UserPresetStore::write (const juce::String& text) const
     // Written beside the file and renamed over it, so a crash or a full disk
     // mid-write leaves the previous presets in place.
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    const auto bytes = text.toStdString();  // ASCII: the writer escapes everything else
     {
         juce::FileOutputStream out (temporary.getFile());
 

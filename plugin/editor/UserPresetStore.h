@@ -5,21 +5,32 @@
 #include <JuceHeader.h>
 
 #include <optional>
+#include <vector>
 
 namespace torvel
 {
 /** The user's presets: one JSON object in one file, preset name to preset
-    record, shared by every instance. The editor never looks inside a record.
+    record, shared by every instance. The editor never looks inside a record:
+    records, and the names of the file's own, are copied as the text they came
+    as (see RawJson), so nothing in them changes by being read and written.
 
     The file is only ever replaced whole, through a temporary file renamed over
     it, and never replaced when what it holds cannot be read back as presets.
-    What a patch the file could not take carried is held for the session (for
-    as long as this store lives): a page loaded afresh is handed it, and the
-    first patch the file takes stores it too.
+    It is read without ever waiting: something other than a plain file in its
+    place (a pipe, a device) cannot be read, like a file that is not JSON.
 
-    A "\u0000" in the file's strings reads as U+FFFD, the replacement character:
-    the framework's JSON reader takes no U+0000, and the page reads the file
-    the same way. */
+    What a patch the file could not take carried is held for the program's run
+    (for the file, not for one store: an editor built again finds it): a page
+    loaded afresh is handed it, and the first patch the file takes stores it
+    too. A delete of a preset held so takes back that save and nothing else.
+    A session save, one held so or one made by a page that could read none of
+    the file, is never stored over a preset the file turns out to hold under
+    its name: the page never showed that one. It goes beside it, under
+    "NAME (session save)" (PresetPatch::besideName), and deletes from that
+    page follow it there.
+
+    A "\u0000" in a name reads as U+FFFD, the replacement character, as the
+    page reads it; the name is written back as it was. */
 class UserPresetStore
 {
 public:
@@ -30,9 +41,10 @@ public:
         "Quillon/TORVEL"; creates nothing. */
     static juce::File getUserPresetsFile();
 
-    /** What the page starts from: the file's whole text when it is a file of
-        at most maximumFileBytes (empty when it cannot be read), else "{}". */
-    juce::String startupText() const;
+    /** What a page loaded now starts from: the file's whole text when it is a
+        file of at most maximumFileBytes (empty when it cannot be read), else
+        "{}". Also notes what that page knows of the file. */
+    juce::String startupText();
 
     /** Why a patch was not stored. In every case the file keeps exactly
         what it held. */
@@ -60,16 +72,16 @@ public:
         usable but could not be stored is held with the rest. */
     PatchResult applyPatch (const juce::String& patchText);
 
-    /** What is held for this session, as one patch, and why the last patch
-        that carried some of it was not stored; nothing before the first
-        patch refused and after the next one stored. */
+    /** What is held for this run of the program, as one patch, and why the
+        last patch that carried some of it was not stored; nothing before the
+        first patch refused and after the next one stored. */
     struct Held
     {
         PresetPatch patch;
         Refusal refusal = Refusal::none;
     };
 
-    const std::optional<Held>& getHeld() const noexcept { return held; }
+    const std::optional<Held>& getHeld() const noexcept;
 
     const juce::File& getFile() const noexcept { return file; }
 
@@ -79,20 +91,22 @@ public:
     static constexpr int maximumNameLength = PresetPatch::maximumNameLength;
 
 private:
-    /** The presets the file holds now (an empty object when there is no
-        file), or why they cannot be read. */
+    struct Session;
+
+    /** The presets the file holds now (none when there is no file), or why
+        they cannot be read. */
     struct ReadResult
     {
-        juce::var presets;
+        std::vector<StoredPreset> presets;
         Refusal refusal = Refusal::none;
     };
 
     ReadResult readPresets() const;
 
-    bool write (const juce::String& text) const;
+    bool write (const std::string& text) const;
     PatchResult refuse (PresetPatch patch, Refusal refusal);
 
     juce::File file;
-    std::optional<Held> held;
+    Session* session;   // the program's, for this file
 };
 } // namespace torvel

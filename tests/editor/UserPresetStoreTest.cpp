@@ -2,7 +2,10 @@
 #include "UserPresetStore.h"
 #include "WithoutFileAccessOverride.h"
 
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace torvel;
 using torvel::testing::BridgeFixture;
@@ -299,7 +302,8 @@ TEST (UserPresetStore, WhatTheFileCouldNotTakeIsHeldAndStoredByTheFirstPatchItTa
     EXPECT_EQ (f.patch ("not a patch"), "<void>");   // holds nothing more, loses nothing
     EXPECT_EQ (f.bytes(), broken);
     ASSERT_TRUE (f.store.getHeld().has_value());
-    EXPECT_EQ (web::toJson (f.store.getHeld()->patch.toVar()), "{\"put\":{\"A\":{\"n\":2}},\"del\":[\"B\",\"Gone\"]}");
+    // Deleting "B", which only this session had, took its save back: no delete of a "B" is held.
+    EXPECT_EQ (f.store.getHeld()->patch.toJson(), "{\"put\":{\"A\":{\"n\":2}},\"del\":[\"Gone\"]}");
 
     // Held on through other refusals, each named as the latest cause.
     const auto folder = f.file.getParentDirectory().getFullPathName();
@@ -318,15 +322,15 @@ TEST (UserPresetStore, WhatTheFileCouldNotTakeIsHeldAndStoredByTheFirstPatchItTa
     EXPECT_EQ (f.patch ("{\"del\":[\"D\"]}"), "{\"Kept\":{\"n\":0},\"A\":{\"n\":2},\"C\":{}}");
 }
 
-TEST (UserPresetStore, AnEscapedNulInTheFileReadsAsTheReplacementCharacter)
+TEST (UserPresetStore, AnEscapedNulInANameReadsAsTheReplacementCharacter)
 {
     StoreFixture f;
     f.put ("{\"nul\\u0000name\":{\"note\":\"a\\u0000b\"},\"slash\\\\u0000\":{}}");
 
-    // The file reads, and is written back with U+FFFD; an escaped backslash
-    // followed by the letters u0000 is no U+0000 and stays as it was.
+    // The file reads and is written back as it was; the page knows the first
+    // name with U+FFFD, and deletes it by that name.
     EXPECT_EQ (f.patch ("{\"put\":{\"Later\":{}}}"),
-               "{\"nul\\ufffdname\":{\"note\":\"a\\ufffdb\"},\"slash\\\\u0000\":{},\"Later\":{}}");
+               "{\"nul\\u0000name\":{\"note\":\"a\\u0000b\"},\"slash\\\\u0000\":{},\"Later\":{}}");
 
     const juce::String replaced (juce::CharPointer_UTF8 ("nul\xef\xbf\xbdname"));
     EXPECT_EQ (f.patch ("{\"del\":[\"" + replaced + "\"]}"), "{\"slash\\\\u0000\":{},\"Later\":{}}");
@@ -335,19 +339,158 @@ TEST (UserPresetStore, AnEscapedNulInTheFileReadsAsTheReplacementCharacter)
 TEST (UserPresetStore, APageLoadedAfreshIsHandedWhatIsHeld)
 {
     BridgeFixture f;
-    EXPECT_EQ (web::toJson (f.bridge->heldPresets()), "{}");
+    EXPECT_EQ (f.bridge->heldPresets(), "{}");
 
     f.presetsFile.getParentDirectory().createDirectory();
     f.presetsFile.replaceWithText ("junk");
     EXPECT_EQ (f.call ("torvelPresets", "[\"{\\\"put\\\":{\\\"Sess A\\\":{\\\"v\\\":{}}},\\\"del\\\":[\\\"Old\\\"]}\"]"),
                "{\"error\":\"unreadable\"}");
     EXPECT_EQ (f.bridge->userPresetsText(), "junk");
-    EXPECT_EQ (web::toJson (f.bridge->heldPresets()), "{\"put\":{\"Sess A\":{\"v\":{}}},\"del\":[\"Old\"],\"error\":\"unreadable\"}");
+    EXPECT_EQ (f.bridge->heldPresets(), "{\"put\":{\"Sess A\":{\"v\":{}}},\"del\":[\"Old\"],\"error\":\"unreadable\"}");
 
     // The web process gone and the page loaded afresh: its first save stores both.
     f.bridge->pageEnded();
     f.presetsFile.replaceWithText ("{\"Old\":{},\"Mine\":{}}");
     EXPECT_EQ (f.call ("torvelPresets", "[\"{\\\"put\\\":{\\\"Sess B\\\":{}},\\\"del\\\":[]}\"]"),
                "\"{\\\"Mine\\\":{},\\\"Sess A\\\":{\\\"v\\\":{}},\\\"Sess B\\\":{}}\"");
-    EXPECT_EQ (web::toJson (f.bridge->heldPresets()), "{}");
+    EXPECT_EQ (f.bridge->heldPresets(), "{}");
+}
+
+TEST (UserPresetStore, ReadsWhatThePageReadsAndCopiesRecordsAsTheyCame)
+{
+    // The cases the page's own test reads too: the store refuses exactly the
+    // files the page lists nothing of, and copies every record of the others.
+    const auto table = juce::JSON::parse (juce::File (TORVEL_PRESET_STORE_CASES));
+    const auto* cases = table["cases"].getArray();
+    ASSERT_NE (cases, nullptr);
+
+    for (const auto& entry : *cases)
+    {
+        StoreFixture f;
+        const auto text = entry["file"].toString();
+        f.file.getParentDirectory().createDirectory();
+        f.file.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        const auto before = f.bytes();
+        const auto name = entry["name"].toString();
+
+        if (entry["listed"].isVoid())
+        {
+            EXPECT_EQ (f.patch ("{\"put\":{\"New\":{}}}"), "<unreadable>") << name;
+            EXPECT_EQ (f.bytes(), before) << name;
+        }
+        else
+        {
+            EXPECT_EQ (f.patch ("{\"put\":{\"New\":{}}}"), entry["stored"].toString()) << name;
+            EXPECT_EQ (f.file.loadFileAsString(), entry["stored"].toString()) << name;
+        }
+    }
+}
+
+TEST (UserPresetStore, DeletingASessionSaveTakesBackThatSaveAlone)
+{
+    StoreFixture f;
+    const juce::String mended = "{\"Mix 1\":{\"v\":{\"heat\":77}},\"Keep\":{\"v\":{\"heat\":1}}}";
+    f.put (mended.dropLastCharacters (1) + ", junk");
+
+    // "Mix 1" saved and deleted while the file cannot be read; the page never
+    // showed the file's own "Mix 1", so nothing is to be deleted from it.
+    EXPECT_EQ (f.patch ("{\"put\":{\"Mix 1\":{\"v\":{\"heat\":5}}},\"del\":[]}"), "<unreadable>");
+    EXPECT_EQ (f.patch ("{\"put\":{},\"del\":[\"Mix 1\"]}"), "<unreadable>");
+
+    f.put (mended);
+    EXPECT_EQ (f.patch ("{\"put\":{\"Mix 2\":{\"v\":{}}},\"del\":[]}"),
+               "{\"Mix 1\":{\"v\":{\"heat\":77}},\"Keep\":{\"v\":{\"heat\":1}},\"Mix 2\":{\"v\":{}}}");
+
+    // A preset the page had from the file, deleted while the file is broken,
+    // saved again and deleted again: the file's own is still deleted.
+    f.put (mended.dropLastCharacters (1) + ", junk");
+    EXPECT_EQ (f.patch ("{\"del\":[\"Keep\"]}"), "<unreadable>");
+    EXPECT_EQ (f.patch ("{\"put\":{\"Keep\":{\"n\":2}}}"), "<unreadable>");
+    EXPECT_EQ (f.patch ("{\"del\":[\"Keep\"]}"), "<unreadable>");
+    f.put (mended);
+    EXPECT_EQ (f.patch ("{\"put\":{}}"), "{\"Mix 1\":{\"v\":{\"heat\":77}}}");
+}
+
+TEST (UserPresetStore, SessionSavesBelongToTheProgramNotToOneStore)
+{
+    TemporaryFolder temporary;
+    const auto file = temporary.folder.getChildFile ("User Presets.json");
+    file.replaceWithText ("{\"Mine\":{},");
+
+    {
+        UserPresetStore store (file);
+        EXPECT_EQ (store.applyPatch ("{\"put\":{\"Held One\":{\"n\":1}}}").refusal, UserPresetStore::Refusal::unreadableFile);
+    }
+
+    // An editor built again (a reset) has a store of its own: it holds them still.
+    UserPresetStore rebuilt (file);
+    ASSERT_TRUE (rebuilt.getHeld().has_value());
+    EXPECT_EQ (rebuilt.getHeld()->patch.toJson(), "{\"put\":{\"Held One\":{\"n\":1}},\"del\":[]}");
+
+    file.replaceWithText ("{\"Mine\":{}}");
+    EXPECT_EQ (rebuilt.applyPatch ("{\"put\":{\"After Reset\":{}}}").stored,
+               juce::String ("{\"Mine\":{},\"Held One\":{\"n\":1},\"After Reset\":{}}"));
+    EXPECT_FALSE (UserPresetStore (file).getHeld().has_value());
+}
+
+TEST (UserPresetStore, ASessionSaveGoesBesideAPresetThePageNeverShowed)
+{
+    StoreFixture f;
+    f.put ("{\"Mix 1\":{\"heat\":77},");
+    EXPECT_EQ (f.patch ("{\"put\":{\"Mix 1\":{\"heat\":5}}}"), "<unreadable>");
+
+    // The mended file holds a "Mix 1" of its own: both are kept, and the
+    // page's deletes of its "Mix 1" reach the one stored for it.
+    f.put ("{\"Mix 1\":{\"heat\":77}}");
+    EXPECT_EQ (f.patch ("{\"put\":{\"Other\":{}}}"), "{\"Mix 1\":{\"heat\":77},\"Mix 1 (session save)\":{\"heat\":5},\"Other\":{}}");
+    EXPECT_EQ (f.patch ("{\"del\":[\"Mix 1\"]}"), "{\"Mix 1\":{\"heat\":77},\"Other\":{}}");
+    EXPECT_EQ (f.patch ("{\"del\":[\"Mix 1\"]}"), "{\"Other\":{}}");   // the page's delete of the file's own, once shown
+
+    // A page handed a file it could not read knows none of its presets: its
+    // saves go beside them too, under names cut short to what a page lists.
+    const auto long48 = juce::String::repeatedString ("L", 48);
+    f.put ("{\"Keep\":{},\"Keep (session save)\":{},\"" + long48 + "\":{},");
+    EXPECT_EQ (f.store.startupText(), "{\"Keep\":{},\"Keep (session save)\":{},\"" + long48 + "\":{},");
+    f.put ("{\"Keep\":{},\"Keep (session save)\":{},\"" + long48 + "\":{}}");
+    EXPECT_EQ (f.patch ("{\"put\":{\"Keep\":{\"n\":1},\"" + long48 + "\":{\"n\":2},\"New\":{}}}"),
+               "{\"Keep\":{},\"Keep (session save)\":{},\"" + long48 + "\":{},\"Keep (session save 2)\":{\"n\":1},\""
+               + long48.substring (0, 35) + " (session save)\":{\"n\":2},\"New\":{}}");
+
+    // A page that was shown the file has a put replace the preset of its name
+    // where it stands.
+    EXPECT_EQ (f.store.startupText(), f.file.loadFileAsString());
+    EXPECT_TRUE (f.patch ("{\"put\":{\"Keep\":{\"n\":3}}}").startsWith ("{\"Keep\":{\"n\":3},\"Keep (session save)\":{},"));
+}
+
+TEST (UserPresetStore, APathThatIsNoPlainFileIsUnreadableAndNeverWaitedFor)
+{
+    StoreFixture f;
+    f.file.getParentDirectory().createDirectory();
+    ASSERT_EQ (mkfifo (f.file.getFullPathName().toRawUTF8(), 0644), 0);
+
+    // Opening a pipe for reading waits for a writer: done on a thread of its
+    // own here, so that a wait fails the test instead of holding it.
+    auto startup = std::async (std::launch::async, [&f] { return f.store.startupText(); });
+
+    if (startup.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
+    {
+        ::close (::open (f.file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK));
+        FAIL() << "reading the presets waited on a pipe";
+    }
+
+    EXPECT_EQ (startup.get(), "");
+    EXPECT_EQ (f.patch ("{\"put\":{\"New\":{}}}"), "<unreadable>");
+    struct stat info {};
+    ASSERT_EQ (stat (f.file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+
+    // A device (one with no end among them) reads no better.
+    for (const char* device : { "/dev/zero", "/dev/null" })
+    {
+        StoreFixture linked;
+        linked.file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (juce::File (device).createSymbolicLink (linked.file, false));
+        EXPECT_EQ (linked.store.startupText(), "") << device;
+        EXPECT_EQ (linked.patch ("{\"put\":{\"New\":{}}}"), "<unreadable>") << device;
+    }
 }

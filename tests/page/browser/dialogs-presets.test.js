@@ -231,7 +231,7 @@ test ("a save or delete the editor keeps for this session only says so on screen
 test ("a page loaded afresh lists the presets the editor holds for this session, marked so, and never sends them again", async () =>
 {
     const held = { put: { "Sess A": opening }, del: ["Gone"], error: "unreadable" };
-    const initialisationData = { torvelPresets: ["{\"Old\":{},\"Gone\":{},\"Half wri"], torvelHeldPresets: [held], torvelVersion: ["1.2.0"] };
+    const initialisationData = { torvelPresets: ["{\"Old\":{},\"Gone\":{},\"Half wri"], torvelHeldPresets: [JSON.stringify (held)], torvelVersion: ["1.2.0"] };
 
     await withPage ({ reducedMotion: true, replies: { torvelPresets: () => "{}" }, initialisationData }, async (session) =>
     {

@@ -198,9 +198,10 @@ test ("a page loaded afresh starts from the file with what the editor holds laid
         ["a mended file", "{\"Old\":{},\"Gone\":{},\"Mine\":{}}", "{\"Old\":{\"v\":{\"heat\":2}},\"Mine\":{},\"Sess A\":{\"v\":{\"heat\":1}}}"]
     ];
 
+    // The editor hands the datum as JSON text.
     for (const [name, file, text] of cases)
     {
-        const store = native.createPresetStore (call, true, file, held);
+        const store = native.createPresetStore (call, true, file, JSON.stringify (held));
         assert.equal (store.get (key), text, name);
         assert.deepEqual (store.held(), { names: ["Sess A", "Old"], cause: "unreadable" }, name);
     }
@@ -210,7 +211,7 @@ test ("a page loaded afresh starts from the file with what the editor holds laid
     await store.set (key, JSON.stringify ({ Old: { v: { heat: 2 } }, New: {} }));
     assert.deepEqual (calls, [{ put: { New: {} }, del: ["Sess A"] }]);
 
-    for (const nothing of [undefined, {}, { put: {}, del: [] }, "text", []])
+    for (const nothing of [undefined, {}, "{}", { put: {}, del: [] }, "text", "{\"put\":", []])
     {
         const plain = native.createPresetStore (call, true, "{\"A\":{}}", nothing);
         assert.equal (plain.get (key), "{\"A\":{}}", JSON.stringify (nothing));

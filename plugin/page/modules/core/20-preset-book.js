@@ -54,6 +54,9 @@ function createPresetBook ()
     const factory = new Map();
     const factoryInfo = new Map();
     const users = new Map();
+    // Each user preset read from the store, by name: its record as the store's text holds it, which
+    // goes back as it came, so that a save never rewrites a preset this page did not change.
+    const storedRecords = new Map();
     const sessionPresets = new Map();
 
     builtInFactory().forEach (function (entry)
@@ -69,7 +72,10 @@ function createPresetBook ()
         Object.keys (stored).forEach (function (name)
         {
             if (isName (name, USER_NAME_LIMIT))
+            {
                 users.set (name, normalized (stored[name]));
+                storedRecords.set (name, stored[name]);
+            }
         });
     }
 
@@ -151,7 +157,7 @@ function createPresetBook ()
     }
 
     return {
-        factory: factory, factoryInfo: factoryInfo, users: users, sessionPresets: sessionPresets,
+        factory: factory, factoryInfo: factoryInfo, users: users, storedRecords: storedRecords, sessionPresets: sessionPresets,
         readUsers: readUsers, setFactory: setFactory, find: find, hostReference: hostReference,
         loadedState: loadedState, stepList: stepList
     };

@@ -31,10 +31,14 @@ function putEntry (object, name, value)
     Object.defineProperty (object, name, { value: value, enumerable: true, writable: true, configurable: true });
 }
 
-function userPresetsText (users)
+// The user collection as the store keeps it: a preset read from the store as its text held it.
+function userPresetsText (book)
 {
     const out = {};
-    users.forEach (function (record, name) { putEntry (out, name, record); });
+    book.users.forEach (function (record, name)
+    {
+        putEntry (out, name, book.storedRecords.has (name) ? book.storedRecords.get (name) : record);
+    });
     return JSON.stringify (out);
 }
 
@@ -95,7 +99,7 @@ function createUserPresets (model, store, held)
         const write = ++writes;
         let pending;
 
-        try { pending = Promise.resolve (store (userPresetsText (book.users))); }
+        try { pending = Promise.resolve (store (userPresetsText (book))); }
         catch (error) { pending = Promise.resolve ("refused"); }
 
         return pending.catch (function () { return "refused"; })
@@ -188,6 +192,7 @@ function createUserPresets (model, store, held)
             return false;
 
         book.users.delete (name);
+        book.storedRecords.delete (name);
         sessionOnly.delete (name);
         const written = remember();
 

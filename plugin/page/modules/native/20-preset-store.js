@@ -12,17 +12,27 @@ function isPlainObject (value)
     return value !== null && typeof value === "object" && ! Array.isArray (value);
 }
 
-function parseStoreText (text)
+// The presets of a store text: the object it holds, or null when it holds anything else, as the
+// editor's store reads it (strict JSON, and a text of nothing but whitespace holds none).
+function readStoreText (text)
 {
+    if (/^[ \t\n\r]*$/.test (text))
+        return {};
+
     try
     {
         const parsed = JSON.parse (text);
-        return isPlainObject (parsed) ? parsed : {};
+        return isPlainObject (parsed) ? parsed : null;
     }
     catch (error)
     {
-        return {};
+        return null;
     }
+}
+
+function parseStoreText (text)
+{
+    return readStoreText (text) || {};
 }
 
 function sameRecord (a, b)
@@ -96,10 +106,13 @@ function readableStoreText (text)
     }
 }
 
-// What the editor holds for this session because its file could not take it (the initialisation
-// datum torvelHeldPresets: {put, del, error}), or null when it holds nothing.
+// What the editor holds for this run because its file could not take it (the initialisation
+// datum torvelHeldPresets: the JSON text of {put, del, error}), or null when it holds nothing.
 function heldFrom (datum)
 {
+    if (typeof datum === "string")
+        datum = readStoreText (datum);
+
     if (! isPlainObject (datum))
         return null;
 
@@ -220,6 +233,6 @@ function createPresetStore (call, available, initialDatum, heldDatum)
 
 if (typeof module === "object" && module.exports)
 {
-    module.exports = { STORE_KEY, STORED, UNREADABLE, TOO_LARGE, WRITE_FAILED, REFUSED, parseStoreText, sameRecord, presetPatch, storeTextFrom,
+    module.exports = { STORE_KEY, STORED, UNREADABLE, TOO_LARGE, WRITE_FAILED, REFUSED, readStoreText, parseStoreText, sameRecord, presetPatch, storeTextFrom,
                        readableStoreText, createPresetStore };
 }
