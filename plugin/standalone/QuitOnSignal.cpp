@@ -12,6 +12,9 @@ namespace torvel
 {
 namespace
 {
+// A session or service manager ending the program, Ctrl+C, the terminal closing.
+constexpr int quitSignals[] = { SIGTERM, SIGINT, SIGHUP };
+
 int wakeRead = -1;
 int wakeWrite = -1;
 // Lock-free, so it may be touched inside the handler.
@@ -49,11 +52,22 @@ int QuitOnSignal::installHandlers()
     action.sa_handler = onQuitSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset (&action.sa_mask);
-    sigaddset (&action.sa_mask, SIGTERM);
-    sigaddset (&action.sa_mask, SIGINT);
 
-    ::sigaction (SIGTERM, &action, nullptr);
-    ::sigaction (SIGINT, &action, nullptr);
+    for (const int signalNumber : quitSignals)
+        sigaddset (&action.sa_mask, signalNumber);
+
+    // One the program was started ignoring stays ignored: nohup asks for a
+    // program that outlives its terminal.
+    for (const int signalNumber : quitSignals)
+    {
+        struct sigaction inherited {};
+
+        if (::sigaction (signalNumber, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
+
+        ::sigaction (signalNumber, &action, nullptr);
+    }
+
     return wakeRead;
 }
 

@@ -2,10 +2,13 @@
 
 namespace torvel
 {
-/** SIGTERM and SIGINT quit the standalone application the way its window's
-    close button does: the plug-in state and the settings are saved and the
-    web view helper ends with the editor. A desktop session that ends, a
-    service manager and Ctrl+C in a terminal send these.
+/** SIGTERM, SIGINT and SIGHUP quit the standalone application the way its
+    window's close button does: the plug-in state and the settings are saved
+    and the web view helper ends with the editor. A desktop session that ends,
+    a service manager, Ctrl+C in a terminal and the closing of the terminal the
+    program was started from send these. A signal the program was started
+    ignoring stays ignored (nohup ignores SIGHUP for a program that is to
+    outlive its terminal).
 
     The handler does only what is safe inside a signal handler: it writes one
     byte into a pipe whose other end the message thread watches. A second

@@ -1,9 +1,11 @@
 "use strict";
 // The real standalone program under a virtual display, ended by a signal as the end of a desktop
-// session, a service manager or Ctrl+C in a terminal ends it: SIGTERM and SIGINT each quit it
-// as its window's close button does. From a fresh home (no settings file yet) a click on the
-// faceplate's Gain Match key turns it off; after the signal the program has quit with status 0,
-// its web view helper has ended, and the settings file it wrote holds the change.
+// session, a service manager, Ctrl+C in a terminal or the closing of that terminal ends it:
+// SIGTERM, SIGINT and SIGHUP each quit it as its window's close button does. A closing terminal
+// hangs up every process of the job it started, so SIGHUP goes to the program and its web view
+// helper at once. From a fresh home (no settings file yet) a click on the faceplate's Gain Match
+// key turns it off; after the signal the program has quit with status 0, no web view helper it
+// started is left, and the settings file it wrote holds the change.
 //   node standalone_quits_on_signal.js APP SCREENSHOT_TOOL OUTPUT_FOLDER   (on an X display)
 const assert = require ("node:assert/strict");
 const fs = require ("fs");
@@ -31,6 +33,24 @@ function helpersOf (pid)
     {
         return [];
     }
+}
+
+// The web view helpers running with this home, whoever their parent is now: a helper started
+// in place of one that died has another process id.
+function helpersWithHome (home)
+{
+    return fs.readdirSync ("/proc").filter ((entry) => /^[0-9]+$/.test (entry)).filter ((pid) =>
+    {
+        try
+        {
+            return fs.readFileSync (path.join ("/proc", pid, "comm"), "utf8").trim() === "torvel-webview-"
+                && fs.readFileSync (path.join ("/proc", pid, "environ"), "utf8").split ("\0").includes ("HOME=" + home);
+        }
+        catch (error)
+        {
+            return false;   // ended meanwhile
+        }
+    }).map (Number);
 }
 
 function running (pid)
@@ -89,9 +109,14 @@ async function quitsOn (signal)
         assert.equal (fs.existsSync (path.join (home, ".config", "TORVEL.settings")), false, "no settings file before the signal");
 
         launched.program.kill (signal);
+
+        if (signal === "SIGHUP")
+            process.kill (helpers[0], signal);
+
         const limit = new Promise ((resolve) => setTimeout (resolve, 60000 * timeScale, "still running after " + 60 * timeScale + " s").unref());
         assert.equal (await Promise.race ([launched.exited, limit]), 0, signal + ": the program quit cleanly");
         assert.equal (running (helpers[0]), false, signal + ": the web view helper ended with the program");
+        assert.deepEqual (helpersWithHome (home), [], signal + ": no web view helper the program started is left");
         assert.equal (savedParameter (home, "gainmatch"), 0, signal + ": the saved state holds the change");
         console.log (signal + ": quit with status 0, the helper ended, Gain Match off saved");
     }
@@ -108,7 +133,7 @@ async function quitsOn (signal)
 {
     fs.mkdirSync (outputDir, { recursive: true });
 
-    for (const signal of ["SIGTERM", "SIGINT"])
+    for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"])
         await quitsOn (signal);
 }) ().catch ((error) =>
 {

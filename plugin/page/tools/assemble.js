@@ -42,10 +42,15 @@ function checkRawText (text, elementName, what)
 
 // Files of another module (in the page's own modules folder) that a module runs in its own
 // scope too, before its own files: the AD/DA screen draws its knobs and lights its keys with the
-// faceplate's own arithmetic, and its knobs glide as the overlay's do.
+// faceplate's own arithmetic, and its knobs glide as the overlay's do; every module that owns
+// something Escape closes asks the one rule of what lies on top.
+const escapeOrder = "core/12-escape-order.js";
 const sharedModuleFiles = {
+    skin: [escapeOrder],
+    bridge: [escapeOrder],
     adda: ["knobs/10-dial-geometry.js", "knobs/20-track.js", "knobs/30-needle.js", "knobs/40-dial-cache.js", "skin/30-pixel-recipes.js",
-           "fx/20-motion-math.js"]
+           "fx/20-motion-math.js", escapeOrder],
+    fx: [escapeOrder]
 };
 
 function withNewline (text)

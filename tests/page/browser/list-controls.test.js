@@ -252,18 +252,13 @@ test ("Chromium's accessibility tree names every kind of control", async () =>
     });
 });
 
-test ("Escape closes the innermost thing first: pop-up, dialog, AD/DA screen, then the list", async () =>
+test ("Escape closes only what is on top: the pop-up, a dialog, the list, then the AD/DA screen behind them", async () =>
 {
-    const addaStandIn = async (page) => page.addInitScript (() =>
-    {
-        let open = true;
-        const adda = Object.freeze ({ get isOpen () { return open; }, close () { open = false; }, restore () {}, values () { return {}; } });
-        Object.defineProperty (window, "TorvelAdda", { get: () => adda, set: () => {}, configurable: true });
-    });
-
-    await withPage ({ reducedMotion: true, beforeLoad: addaStandIn }, async (session) =>
+    await withPage ({ reducedMotion: true, replies: { torvelView: () => true } }, async (session) =>
     {
         const { page } = session;
+        await page.waitForFunction (() => window.TorvelAdda !== undefined);
+        await page.evaluate (() => window.TorvelAdda.open());
         await showList (page);
         const where = () => page.evaluate (() => ({
             menu: ! document.getElementById ("presetMenu").hidden,
@@ -271,6 +266,11 @@ test ("Escape closes the innermost thing first: pop-up, dialog, AD/DA screen, th
             adda: window.TorvelAdda.isOpen,
             list: document.body.classList.contains ("access-controls")
         }));
+        const views = async () =>
+        {
+            await session.settled();
+            return session.invokes.filter ((c) => c.name === "torvelView").map ((c) => c.params[0]);
+        };
 
         await page.click ("#presetsBtn");
         assert.equal (await page.getAttribute ("#presetsBtn", "aria-expanded"), "true");
@@ -284,10 +284,12 @@ test ("Escape closes the innermost thing first: pop-up, dialog, AD/DA screen, th
         assert.deepEqual (await where(), { menu: false, dialog: false, adda: true, list: true });
 
         await page.keyboard.press ("Escape");
-        assert.deepEqual (await where(), { menu: false, dialog: false, adda: false, list: true });
+        assert.deepEqual (await where(), { menu: false, dialog: false, adda: true, list: false });
+        assert.deepEqual (await views(), ["adda"], "the screen left behind the list was not closed");
 
         await page.keyboard.press ("Escape");
         assert.deepEqual (await where(), { menu: false, dialog: false, adda: false, list: false });
+        assert.deepEqual (await views(), ["adda", "main"]);
 
         await page.evaluate (() => document.body.classList.add ("access-controls"));
         await page.click ("#editor-return");

@@ -105,10 +105,14 @@
 
     elements.key.addEventListener ("click", function () { setOpen (! addaState.open, true); });
 
+    // Only when nothing lies over the screen: a panel, list or dialog over it closes first.
     document.addEventListener ("keydown", function (event)
     {
-        if (event.key === "Escape" && addaState.open && ! document.querySelector ("dialog[open]"))
-            setOpen (false, true);
+        if (escapeCloses (event) !== "addaScreen")
+            return;
+
+        event.preventDefault();
+        setOpen (false, true);
     });
 
     window.addEventListener ("torvel-meters", function (event) { controls.takeMeterPayload (event.detail); });

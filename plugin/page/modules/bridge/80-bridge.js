@@ -1,5 +1,6 @@
-// Starts the page sync, says Hello, blocks the browser's own menu and drops, handles Escape
-// out of the control list and draws the resize grip. Idle when the page has no editor behind it.
+// Starts the page sync, says Hello, blocks the browser's own menu and drops, leaves the control
+// list on Escape when it is on top and draws the resize grip. Idle when the page has no editor
+// behind it.
 
 function restoreAdda (values, view)
 {
@@ -24,9 +25,11 @@ function blockBrowserBehaviour ()
 
     document.addEventListener ("keydown", function (event)
     {
-        if (event.key === "Escape" && document.body.classList.contains ("access-controls")
-            && ! document.querySelector ("dialog[open]"))
-            document.body.classList.remove ("access-controls");
+        if (escapeCloses (event) !== "controlList")
+            return;
+
+        event.preventDefault();
+        document.body.classList.remove ("access-controls");
     });
 }
 

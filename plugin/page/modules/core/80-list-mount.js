@@ -1,5 +1,5 @@
 // Builds the accessible control list, registers it and the dialogs with the page model, and
-// gives Escape its order: the preset pop-up, then a dialog, then the AD/DA screen, then the list.
+// closes the preset pop-up on Escape when it is on top.
 
 const userPresets = createUserPresets (pageModel, function (text) { return window.TorvelStore.set (PRESET_STORE_KEY, text); },
                                        typeof window.TorvelStore.held === "function" ? window.TorvelStore.held() : null);
@@ -51,36 +51,13 @@ function renderList (pub, origin)
         refreshOpenDialog();
 }
 
-function isOpenFlag (adda)
-{
-    return typeof adda.isOpen === "function" ? adda.isOpen() === true : adda.isOpen === true;
-}
-
 function onEscape (event)
 {
-    if (event.key !== "Escape")
+    if (escapeCloses (event) !== "presetPopup")
         return;
 
-    if (isPresetMenuOpen())
-    {
-        event.preventDefault();
-        event.stopImmediatePropagation();
-        closePresetMenu (true);
-        return;
-    }
-
-    // An open dialog takes Escape as its own cancel; the other handlers leave it alone.
-    if (dialogElement().open)
-        return;
-
-    const adda = window.TorvelAdda;
-
-    if (adda && typeof adda.close === "function" && isOpenFlag (adda))
-    {
-        event.preventDefault();
-        event.stopImmediatePropagation();
-        adda.close();
-    }
+    event.preventDefault();
+    closePresetMenu (true);
 }
 
 (function mountList ()

@@ -72,13 +72,7 @@ function circuitList (hotspots)
             const items = Array.from (list.children);
             const at = items.indexOf (document.activeElement);
 
-            if (event.key === "Escape")
-            {
-                event.preventDefault();
-                event.stopPropagation();
-                close (true);
-            }
-            else if (event.key === "ArrowDown" || event.key === "ArrowUp")
+            if (event.key === "ArrowDown" || event.key === "ArrowUp")
             {
                 event.preventDefault();
                 const step = event.key === "ArrowDown" ? 1 : -1;
@@ -119,4 +113,14 @@ function circuitList (hotspots)
     }, true);
 
     window.addEventListener ("blur", function () { close (false); });
+
+    // Escape closes the list wherever the focus is (a dialog over it would close first).
+    document.addEventListener ("keydown", function (event)
+    {
+        if (escapeCloses (event) !== "circuitList")
+            return;
+
+        event.preventDefault();
+        close (true);
+    });
 }

@@ -159,15 +159,7 @@ function createSkinMenu (panel, torvel, hooks)
 
     document.addEventListener ("keydown", function (event)
     {
-        if (event.key !== "Escape" || panel.hidden)
-            return;
-
-        const target = event.target;
-
-        if (target && target.closest && target.closest ("input, select, textarea, dialog"))
-            return;
-
-        if (document.querySelector ("dialog[open]"))
+        if (escapeCloses (event) !== "skinMenu")
             return;
 
         event.preventDefault();
