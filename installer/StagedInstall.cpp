@@ -147,7 +147,10 @@ InstallResult installStaged (const juce::File& destination,
                              const std::function<InstallResult (const juce::File& staging)>& build,
                              const std::optional<CompanionFile>& companion)
 {
-    destination.getParentDirectory().createDirectory();
+    const auto folder = destination.getParentDirectory();
+
+    if (const auto created = folder.createDirectory(); created.failed())
+        return { false, 0, 0, "cannot create the folder " + folder.getFullPathName() + ": " + created.getErrorMessage() };
 
     // Another installer started at the same time waits here until this one is
     // done: both would build, swap and clear under the same hidden names.

@@ -36,8 +36,8 @@ struct CompanionFile
     earlier run left hidden beside the destination is cleared first, read-only
     or not; an old copy it set aside with no copy in its place is put back
     instead. Installs to one destination, from this process or another, take
-    turns (DestinationLock); where that lock cannot be taken the result says
-    why.
+    turns (DestinationLock); where the destination's folder cannot be made or
+    that lock cannot be taken, the result says why.
 */
 InstallResult installStaged (const juce::File& destination,
                              const std::function<InstallResult (const juce::File& staging)>& build,

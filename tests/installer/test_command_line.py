@@ -296,13 +296,12 @@ class VerifyAndInstallAgree(InstallerCase):
         if os.path.exists(nobody_home):
             self.skipTest(f"nobody's home {nobody_home} exists: an install there would write into it")
         destination = os.path.join(nobody_home, APPS, "TORVEL.app")
-        lock = os.path.join(nobody_home, APPS, ".TORVEL.app.lock")
         for home in ("", "relative/home"):
             with self.subTest(f"HOME={home!r}"):
                 self.assertEqual(self.both(self.good, program=program, home=home, as_user=nobody), (
                     (self.HEADER + f"ok Standalone app: TORVEL.app, 2 files, 3004 bytes -> {destination}\n", "", 0),
                     (f"FAILED Standalone app -> {destination}\n"
-                     f"error: cannot take the install lock {lock}: No such file or directory\n", "", 1)))
+                     f"error: cannot create the folder {os.path.dirname(destination)}: Permission denied\n", "", 1)))
                 self.assertFalse(os.path.exists(os.path.join(self.tmp, "relative")))
 
         # An account the password database does not know has no home to fall back on.
