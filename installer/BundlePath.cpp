@@ -115,7 +115,7 @@ std::optional<juce::StringArray> segmentsBelowBundle (const juce::String& relati
     segments.addTokens (path, "/", {});
 
     for (const auto& segment : segments)
-        if (segment.isEmpty() || segment == ".")
+        if (segment.isEmpty() || segment == "." || segment.getNumBytesAsUTF8() > longestSegment)
             return std::nullopt;
 
     return segments;
@@ -124,7 +124,7 @@ std::optional<juce::StringArray> segmentsBelowBundle (const juce::String& relati
 bool isSafeBundleName (const juce::String& name)
 {
     const auto segments = segmentsBelowBundle (name, false);
-    return segments.has_value() && segments->size() == 1;
+    return segments.has_value() && segments->size() == 1 && name.getNumBytesAsUTF8() <= longestBundleName;
 }
 
 std::optional<juce::File> fileBelow (const juce::File& root, const juce::StringArray& segments)

@@ -11,8 +11,9 @@ namespace vek::app
     ("Contents/x86_64-linux/Torvel.so", "/" separated), into its segments, or
     nothing when it could reach outside the bundle or name something other than
     what it says: a leading "/" or "~", an empty or "." segment, ".." anywhere
-    (also inside a name such as "a..b"), ":" or a control character. A folder
-    entry may end with "/".
+    (also inside a name such as "a..b"), ":" or a control character; or when
+    no file system could hold it: a segment longer than longestSegment. A
+    folder entry may end with "/".
     The empty path stands for the bundle itself.
 */
 std::optional<juce::StringArray> segmentsBelowBundle (const juce::String& relativePath, bool isFolderEntry);
@@ -21,6 +22,18 @@ std::optional<juce::StringArray> segmentsBelowBundle (const juce::String& relati
     far below it; it bounds the framework's recursive folder creation.
 */
 inline constexpr size_t longestPathBelowBundle = 1024;
+
+/** Longest name of one file or folder, in bytes: what Linux's file systems
+    hold (NAME_MAX).
+*/
+inline constexpr size_t longestSegment = 255;
+
+/** Longest bundle name, in bytes. The install makes longer names from it
+    beside the bundle, the longest ".NAME.desktop.installing" for the desktop
+    entry of an application NAME.app (16 bytes more), and those must fit in a
+    segment too.
+*/
+inline constexpr size_t longestBundleName = longestSegment - 16;
 
 /** Whether a character is one that no name may hold and no console line may
     print as it is: the C0 and C1 controls, DEL, U+2028 and U+2029.
@@ -43,7 +56,9 @@ juce::String archiveEntryName (const juce::String& storedName);
 */
 bool storedNameIsBelow (const juce::String& storedName, const juce::String& prefix);
 
-/** Whether a bundle name is one plain, safe path segment. */
+/** Whether a bundle name is one plain, safe path segment of at most
+    longestBundleName bytes.
+*/
 bool isSafeBundleName (const juce::String& name);
 
 /** The file that segments name below root, built without the framework's

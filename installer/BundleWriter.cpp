@@ -11,33 +11,8 @@ BundleWriter::BundleWriter (const juce::File* stagingFolder)
 {
 }
 
-bool BundleWriter::claim (const juce::StringArray& segments, bool isFolder)
-{
-    juce::String path;
-
-    for (int i = 0; i <= segments.size(); ++i)
-    {
-        const auto folder = i < segments.size() || isFolder;
-        const auto [known, added] = isFolderByPath.emplace (path, folder);
-
-        if (! added && known->second != folder)
-            return false;
-
-        if (i < segments.size())
-            path << "/" << segments[i];
-    }
-
-    return true;
-}
-
 void BundleWriter::addFolder (const juce::StringArray& segments)
 {
-    if (! claim (segments, true))
-    {
-        ok = false;
-        return;
-    }
-
     if (isVerifying())
         return;
 
@@ -51,12 +26,6 @@ void BundleWriter::addFile (const juce::StringArray& segments, juce::InputStream
                             juce::int64 recordedSize, bool executable)
 {
     juce::int64 count = 0;
-
-    if (! claim (segments, false))
-    {
-        ok = false;
-        return;
-    }
 
     if (isVerifying())
     {

@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <map>
 #include <vector>
 
 namespace vek::app
@@ -13,9 +12,9 @@ namespace vek::app
 /** Writes the files of one bundle below a staging folder (or, without one,
     only reads them through), counting files and bytes. Every file must come
     out at exactly its recorded size: a shorter or longer stream fails the
-    bundle, and nothing beyond the recorded size is ever written. A path named
-    both as a file and as a folder (a file "a" and a file "a/b") fails the
-    bundle as well, when verifying too, since no install could make both.
+    bundle, and nothing beyond the recorded size is ever written. The paths it
+    is given are checked already (BundleNames: none twice, none both a file
+    and a folder).
 */
 class BundleWriter
 {
@@ -40,16 +39,11 @@ public:
     InstallResult finish (bool requireFiles) const;
 
 private:
-    /** Records the path as a file or a folder, and its ancestors as folders;
-        false when one of them is already the other kind. */
-    bool claim (const juce::StringArray& segments, bool isFolder);
-
     const juce::File* staging;
     bool ok = true;
     int files = 0;
     juce::int64 bytes = 0;
     std::vector<std::pair<juce::File, juce::int64>> written;
-    std::map<juce::String, bool> isFolderByPath;
 };
 
 } // namespace vek::app

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace vek::app
 {
 
@@ -19,6 +21,11 @@ struct CommandLineOptions
     juce::String snapshotPrefix;      // "--snapshot"
     juce::File prefix;                // "--prefix", install mode only; empty means the home folder
     bool standalone = false;          // "--standalone", install mode only
+
+    /** Why the command line cannot be used, for the user ("unknown option
+        \"--prefx\""); empty when it can. Then nothing else here is set.
+    */
+    juce::String problem;
 };
 
 /** The value after an option: the argument that follows it, trimmed and with
@@ -29,9 +36,17 @@ struct CommandLineOptions
 juce::String argValue (const juce::StringArray& arguments, const juce::String& option);
 
 /** Reads the argument array (not one joined text, so a path that contains an
-    option's name stays a path). Relative paths are taken from workingFolder,
-    a leading "~" means the home folder.
+    option's name stays a path). Only the options of usageText are known, each
+    at most once, and each that takes a value followed by a value that is no
+    option: anything else ("--prefx", "--prefix=DIR", "--prefix" last, a stray
+    word) is a problem, and the installer does nothing but say so.
+    Relative paths are taken from workingFolder; a leading "~" or "~/" means
+    home, and without one it is a problem too.
 */
-CommandLineOptions parseCommandLine (const juce::StringArray& arguments, const juce::File& workingFolder);
+CommandLineOptions parseCommandLine (const juce::StringArray& arguments, const juce::File& workingFolder,
+                                     const std::optional<juce::File>& home);
+
+/** The ways the installer may be started, one a line. */
+juce::String usageText();
 
 } // namespace vek::app

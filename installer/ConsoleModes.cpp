@@ -97,6 +97,9 @@ int runInstall (const Payload& payload, const juce::File& root, bool standalone,
         allOk = allOk && result.ok;
         std::fprintf (out, "%s %s -> %s\n", result.ok ? "ok" : "FAILED", text (item.label).c_str(),
                       text (item.destination.getFullPathName()).c_str());
+
+        if (result.problem.isNotEmpty())
+            std::fprintf (out, "error: %s\n", text (result.problem).c_str());
     }
 
     return allOk ? exitcode::ok : exitcode::installFailed;

@@ -15,6 +15,7 @@ namespace exitcode
     constexpr int ok = 0;
     constexpr int installFailed = 1;   // install: at least one bundle failed
     constexpr int snapshotFailed = 1;  // snapshot: a picture could not be written
+    constexpr int usage = 2;           // any mode: a command line that cannot be used, or no home folder for it
     constexpr int noProduct = 3;       // verify or install: no valid product configuration
     constexpr int broken = 4;          // verify: no bundle, or a broken one
     constexpr int noDisplay = 5;       // window mode: no display to open the window on

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ConsoleModes.h"
+#include "HomeFolder.h"
 #include "Ink.h"
 #include "InstallerComponent.h"
 #include "Payload.h"
@@ -21,9 +22,12 @@ namespace
     {
         return "error: no display (" + reason + "): the installer's window needs one.\n"
                "The console modes need none:\n"
-               "  --verify-payload [--payload-file FILE]\n"
-               "  --install [--prefix FOLDER] [--standalone] [--payload-file FILE]\n"
-               "  --snapshot PREFIX [--payload-file FILE]\n";
+             + usageText().fromFirstOccurrenceOf ("\n", false, false);
+    }
+
+    juce::String usageMessage (const juce::String& problem)
+    {
+        return "error: " + problem + "\nUsage: \"Quillon Installer\" with one of\n" + usageText();
     }
 }
 
@@ -41,7 +45,26 @@ bool InstallerApplication::moreThanOneInstanceAllowed()          { return true; 
 void InstallerApplication::initialise (const juce::String&)
 {
     using Mode = CommandLineOptions::Mode;
-    const auto options = parseCommandLine (getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory());
+    const auto home = homeFolder();
+    const auto options = parseCommandLine (getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory(), home);
+
+    // Refused before the payload is even looked at: nothing is read or written.
+    if (options.problem.isNotEmpty())
+    {
+        std::fputs (usageMessage (options.problem).toRawUTF8(), stderr);
+        finishConsoleMode (exitcode::usage);
+        return;
+    }
+
+    // Every mode but an install under --prefix shows or uses destinations
+    // below the home folder.
+    if (! home.has_value() && ! (options.mode == Mode::install && options.prefix != juce::File()))
+    {
+        std::fprintf (stderr, "%s\n", noHomeFolderMessage);
+        finishConsoleMode (exitcode::usage);
+        return;
+    }
+
     auto& payload = Payload::get();
     juce::String payloadProblem;
 

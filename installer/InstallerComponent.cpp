@@ -3,6 +3,7 @@
 #include "AudioUnitRegistry.h"
 #include "Brand.h"
 #include "Font.h"
+#include "HomeFolder.h"
 #include "Hardware.h"
 #include "Ink.h"
 #include "Payload.h"
@@ -22,9 +23,11 @@ namespace
     const juce::String tickMark (juce::CharPointer_UTF8 ("\xe2\x9c\x93  "));    // U+2713
     const juce::String crossMark (juce::CharPointer_UTF8 ("\xe2\x9c\x95  "));   // U+2715
 
-    juce::String logLine (bool ok, const Item& item)
+    /** The bundle's line, and a second one that says why when the install could not start. */
+    juce::String logLines (const InstallResult& result, const Item& item)
     {
-        return (ok ? tickMark : crossMark) + item.label + "  ->  " + item.destination.getFullPathName() + "\n";
+        const auto line = (result.ok ? tickMark : crossMark) + item.label + "  ->  " + item.destination.getFullPathName() + "\n";
+        return result.problem.isEmpty() ? line : line + result.problem + "\n";
     }
 
     bool isStandalone (const Item& item)
@@ -53,7 +56,12 @@ namespace
     juce::String destinationDetail (const Item& item)
     {
         const auto folder = item.destination.getParentDirectory().getFullPathName();
-        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+        const auto homeFound = homeFolder();
+
+        if (! homeFound.has_value())
+            return folder;
+
+        const auto home = homeFound->getFullPathName();
 
         // Only a whole leading folder name is the home folder ("/home/al" is not in "/home/alex").
         if (folder == home || folder.startsWith (home + juce::File::getSeparatorString()))
@@ -149,7 +157,7 @@ void InstallerComponent::showStepForSnapshot (Page step)
 
             for (int i = 0; i < items.size(); ++i)
                 if (ticked[i])
-                    text << logLine (true, items.getReference (i));
+                    text << logLines ({ true }, items.getReference (i));
 
             const juce::ScopedLock held (lock);
             log = text;
@@ -243,7 +251,7 @@ void InstallerComponent::installWorker (juce::Array<Item> chosen)
     {
         const auto& item = chosen.getReference (i);
         const auto result = payload.install (item.folder, item.name, item.destination);
-        text << logLine (result.ok, item);
+        text << logLines (result, item);
         allOk = allOk && result.ok;
         progress = (double) (i + 1) / (double) count;
 

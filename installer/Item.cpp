@@ -1,5 +1,6 @@
 #include "Item.h"
 
+#include "HomeFolder.h"
 #include "Payload.h"
 
 namespace vek::app
@@ -24,12 +25,17 @@ namespace
 
 juce::Array<Item> payloadItems (const Payload& payload, const juce::File& root)
 {
-    const auto base = root == juce::File() ? juce::File::getSpecialLocation (juce::File::userHomeDirectory) : root;
+    const auto base = root == juce::File() ? homeFolder() : std::optional (root);
     juce::Array<Item> items;
+
+    // With no place to put them, nothing can be installed (and an empty
+    // destination would mean verifying).
+    if (! base.has_value())
+        return items;
 
     for (const auto& format : formats)
     {
-        const auto destinationFolder = base.getChildFile (format.destinationFolder);
+        const auto destinationFolder = base->getChildFile (format.destinationFolder);
 
         for (const auto& name : payload.items (format.folder, format.extension))
         {

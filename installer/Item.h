@@ -21,8 +21,9 @@ struct Item
 
 /** Every bundle of the payload, VST3 first, then Audio Unit, then standalone
     applications, each with its destination below root (the home folder when
-    root is empty): "Library/Audio/Plug-Ins/VST3", "Library/Audio/Plug-Ins/Components"
-    and "Applications".
+    root is empty, see homeFolder; none at all without one):
+    "Library/Audio/Plug-Ins/VST3", "Library/Audio/Plug-Ins/Components" and
+    "Applications".
 */
 juce::Array<Item> payloadItems (const Payload& payload, const juce::File& root);
 

@@ -73,9 +73,8 @@ bool Payload::open (const juce::File& file, bool allowWholeFile)
     if (zip->getNumEntries() < 1 || ! checked->agreesWith (*zip))
         return false;
 
-    // The digest must cover the whole directory.
-    intact = ! trailer.has_value()
-          || (region.getLength() - trailer->coveredBytes <= checked->offset() && digestMatches (carrier, *trailer));
+    // The record covers the whole file up to it: the program, the archive and its trailer.
+    intact = ! trailer.has_value() || digestMatches (carrier, *trailer);
     archive = std::move (zip);
     directory = std::move (checked);
     return true;

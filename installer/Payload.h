@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace vek::app
 {
@@ -35,16 +37,18 @@ public:
         only if its end record and central directory are sound (ZipDirectory)
         and it lists at least one entry, and the result says whether it did:
         on false the payload is unchanged. Nothing but the file's tail and that
-        directory is read into memory.
+        directory is held in memory.
         An appended archive whose digest record (PayloadTrailer) does not match
-        is taken, so that its product shows, but none of its bundles installs.
+        the file up to it is taken, so that its product shows, but none of its
+        bundles installs or verifies. Checking the record reads the whole file
+        once.
     */
     bool open (const juce::File& file, bool allowWholeFile);
 
     bool isArchive() const noexcept    { return archive != nullptr; }
 
-    /** False for an appended archive whose directory is not what its digest
-        record says: a damaged download.
+    /** False for an appended archive whose file is not what its digest record
+        says: a damaged download.
     */
     bool isIntact() const noexcept     { return intact; }
 
@@ -86,7 +90,21 @@ public:
     const juce::File resources;
 
 private:
-    InstallResult installFromArchive (const juce::String& bundlePrefix, const juce::File* staging) const;
+    /** One entry of a bundle in the archive, by its index and its path below the bundle. */
+    struct BundleEntry
+    {
+        int index;
+        juce::StringArray segments;
+        bool isFolder;
+    };
+
+    /** The entries below bundlePrefix, or nothing when their names or the
+        directory refuse the bundle (see the README's "What is refused"):
+        checked whole before anything of it is read or written.
+    */
+    std::optional<std::vector<BundleEntry>> bundleEntries (const juce::String& bundlePrefix) const;
+
+    InstallResult installFromArchive (const std::vector<BundleEntry>& entries, const juce::File* staging) const;
     InstallResult installFromFolder (const juce::File& source, const juce::File* staging) const;
 
     /** The archive's entry, opened for reading with its checksum, or null. */

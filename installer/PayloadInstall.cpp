@@ -2,12 +2,14 @@
 // mode in PayloadFolder.cpp.
 #include "Payload.h"
 
+#include "BundleNames.h"
 #include "BundlePath.h"
 #include "BundleWriter.h"
 #include "ChecksumStream.h"
 #include "DesktopEntry.h"
 #include "Item.h"
 #include "StagedInstall.h"
+#include "ZipDirectory.h"
 
 namespace vek::app
 {
@@ -65,12 +67,16 @@ InstallResult Payload::install (const juce::String& folder, const juce::String& 
 
     if (archive != nullptr)
     {
-        const auto prefix = "Payload/" + folder + "/" + name;
+        // Refused by its names alone, the bundle is neither read nor written.
+        const auto entries = bundleEntries ("Payload/" + folder + "/" + name);
+
+        if (! entries.has_value())
+            return {};
 
         if (verifying)
-            return installFromArchive (prefix, nullptr);
+            return installFromArchive (*entries, nullptr);
 
-        return installStaged (destination, [&] (const juce::File& staging) { return installFromArchive (prefix, &staging); }, companion);
+        return installStaged (destination, [&] (const juce::File& staging) { return installFromArchive (*entries, &staging); }, companion);
     }
 
     const auto source = resources.getChildFile ("Payload").getChildFile (folder).getChildFile (name);
@@ -81,43 +87,58 @@ InstallResult Payload::install (const juce::String& folder, const juce::String& 
     return installStaged (destination, [&] (const juce::File& staging) { return installFromFolder (source, &staging); }, companion);
 }
 
-InstallResult Payload::installFromArchive (const juce::String& bundlePrefix, const juce::File* staging) const
+std::optional<std::vector<Payload::BundleEntry>> Payload::bundleEntries (const juce::String& bundlePrefix) const
 {
-    BundleWriter writer (staging);
+    std::vector<BundleEntry> entries;
+    BundleNames names;
+    auto hasFile = false;
 
     for (int i = 0; i < archive->getNumEntries(); ++i)
     {
         const auto& entry = *archive->getEntry (i);
-        const auto name = archiveEntryName (entry.filename);
 
         if (! storedNameIsBelow (entry.filename, bundlePrefix))
             continue;
 
-        if (name.isEmpty())
-        {
-            writer.refuse(); // a name that is not plain text
-            continue;
-        }
-
+        // A name that is not plain text reads as empty.
+        const auto name = archiveEntryName (entry.filename);
         const auto isFolder = name.endsWithChar ('/');
-        const auto segments = segmentsBelowBundle (name.substring (bundlePrefix.length() + 1), isFolder);
+        const auto segments = name.isEmpty() ? std::nullopt
+                                             : segmentsBelowBundle (name.substring (bundlePrefix.length() + 1), isFolder);
 
         // Links are refused: one could point anywhere, and a later entry
-        // below it would be written through it.
-        if (! segments.has_value() || entry.isSymbolicLink)
+        // below it would be written through it. Each entry must be one the
+        // directory lets be read.
+        if (! segments.has_value() || entry.isSymbolicLink || ! names.add (*segments, isFolder)
+            || ! directory->recordedCrc (i, entry).has_value())
+            return std::nullopt;
+
+        hasFile = hasFile || ! isFolder;
+        entries.push_back ({ i, *segments, isFolder });
+    }
+
+    // A bundle with no file in the archive is no bundle.
+    if (! hasFile)
+        return std::nullopt;
+
+    return entries;
+}
+
+InstallResult Payload::installFromArchive (const std::vector<BundleEntry>& entries, const juce::File* staging) const
+{
+    BundleWriter writer (staging);
+
+    for (const auto& bundleEntry : entries)
+    {
+        if (bundleEntry.isFolder)
         {
-            writer.refuse();
+            writer.addFolder (bundleEntry.segments);
             continue;
         }
 
-        if (isFolder)
-        {
-            writer.addFolder (*segments);
-            continue;
-        }
-
+        const auto& entry = *archive->getEntry (bundleEntry.index);
         juce::uint32 recordedCrc = 0;
-        const auto content = openEntry (i, recordedCrc);
+        const auto content = openEntry (bundleEntry.index, recordedCrc);
 
         if (content == nullptr)
         {
@@ -128,7 +149,7 @@ InstallResult Payload::installFromArchive (const juce::String& bundlePrefix, con
         // The size alone would let a damaged download through: a flipped bit
         // in a stored entry, or in a compressed one that still inflates.
         ChecksumStream checked (*content);
-        writer.addFile (*segments, checked, entry.uncompressedSize, hasExecuteBit (entry));
+        writer.addFile (bundleEntry.segments, checked, entry.uncompressedSize, hasExecuteBit (entry));
 
         if (checked.crc() != recordedCrc)
             writer.refuse();

@@ -1,6 +1,6 @@
 #include "PayloadTrailer.h"
 
-#include <juce_cryptography/juce_cryptography.h>
+#include <algorithm>
 
 #include <cstring>
 
@@ -18,16 +18,16 @@ namespace
         return (juce::int64) juce::ByteOrder::littleEndianInt64 (bytes);
     }
 
-    /** The record after the magic at `record`, or nothing when there is none
-        or its cover does not fit the archive. */
-    std::optional<PayloadTrailer> readRecord (const char* record, juce::Range<juce::int64> archive)
+    /** The record at `record`, which lies at recordOffset in the file, or
+        nothing when there is none or it does not cover everything before it. */
+    std::optional<PayloadTrailer> readRecord (const char* record, juce::int64 recordOffset, juce::Range<juce::int64> archive)
     {
         if (std::memcmp (record, digestRecordMagic, (size_t) magicSize) != 0)
             return std::nullopt;
 
         PayloadTrailer trailer { archive, int64At (record + magicSize), {} };
 
-        if (trailer.coveredBytes < smallestArchive || trailer.coveredBytes > archive.getLength())
+        if (trailer.coveredBytes != recordOffset)
             return std::nullopt;
 
         std::memcpy (trailer.digest.data(), record + magicSize + lengthSize, trailer.digest.size());
@@ -64,7 +64,7 @@ std::optional<PayloadTrailer> findPayloadTrailer (juce::InputStream& carrier)
         // windowStart + i - lengthSize is never negative and length is positive,
         // so this cannot overflow.
         const auto start = windowStart + i - lengthSize - length;
-        const auto trailer = readRecord (window.get() + i + magicSize, { start, start + length });
+        const auto trailer = readRecord (window.get() + i + magicSize, windowStart + i + magicSize, { start, start + length });
 
         if (start < 0 || ! trailer.has_value() || ! carrier.setPosition (start))
             continue;
@@ -81,18 +81,14 @@ std::optional<PayloadTrailer> findPayloadTrailer (juce::InputStream& carrier)
 
 bool digestMatches (juce::InputStream& carrier, const PayloadTrailer& trailer)
 {
-    const auto coveredStart = trailer.archive.getEnd() - trailer.coveredBytes;
-    const auto coveredLength = trailer.coveredBytes + lengthSize;
-
-    // The digest pulls 64 bytes at a time.
+    // Without the processor's SHA instructions the framework's hash pulls 64 bytes at a time.
     juce::BufferedInputStream buffered (carrier, 65536);
 
-    if (coveredStart < 0 || coveredStart + coveredLength > buffered.getTotalLength() || ! buffered.setPosition (coveredStart))
+    if (trailer.coveredBytes > buffered.getTotalLength() || ! buffered.setPosition (0))
         return false;
 
-    const auto digest = juce::SHA256 (buffered, coveredLength).getRawData();
-    return digest.getSize() == trailer.digest.size()
-        && std::memcmp (digest.getData(), trailer.digest.data(), trailer.digest.size()) == 0;
+    const auto digest = sha256 (buffered, trailer.coveredBytes);
+    return digest.has_value() && std::equal (digest->begin(), digest->end(), trailer.digest.begin());
 }
 
 } // namespace vek::app

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Sha256.h"
+
 #include <juce_core/juce_core.h>
 
-#include <array>
 #include <optional>
 
 namespace vek::app
@@ -16,20 +17,24 @@ namespace vek::app
     | archive | L     | a zip archive whose first 4 bytes are "PK\3\4"             |
     | length  | 8     | L, at least smallestArchive                                |
     | magic   | 8     | payloadMagic, "VEKPAYv1"                                   |
-    | record  | 48    | the archive's digest record:                               |
+    | record  | 48    | the file's digest record:                                  |
     |         |       |  +0  8  digestRecordMagic, "VEKSUMv1"                      |
-    |         |       |  +8  8  C, the digest's cover: smallestArchive <= C <= L   |
-    |         |       |  +16 32 SHA-256 of the C + 8 bytes that end at the magic:  |
-    |         |       |         the archive's last C bytes, then the length field  |
+    |         |       |  +8  8  C, the record's own offset in the file             |
+    |         |       |  +16 32 SHA-256 of the file's first C bytes                |
 
-    The cover C reaches back at least to the archive's central directory, so
-    the digest holds what only the directory says (which entries exist, their
-    names, sizes, modes and places) and the length; each entry's content is
-    held by its CRC-32, which the directory records. The release assembly
-    (installer/release/assemble_release.py) writes the record.
+    The digest covers everything before the record: the program that carries
+    the archive, the archive itself (entries, local headers and central
+    directory), the length and the magic. So a download damaged anywhere up
+    to the record fails it, the program part included; the installer checks
+    it when it opens the file, before anything is written. It tells damage, not
+    intent: whoever rewrites the file can write a matching record. Each
+    entry's content is also held by its CRC-32, which the directory records.
+    The release assembly (installer/release/assemble_release.py) writes the
+    record.
 
     Anything may follow the record, as long as the magic lies within the last
-    trailerSearchWindow bytes of the file.
+    trailerSearchWindow bytes of the file; it is not covered and never read
+    as part of the payload.
 */
 inline constexpr const char* payloadMagic = "VEKPAYv1";
 inline constexpr const char* digestRecordMagic = "VEKSUMv1";
@@ -43,20 +48,21 @@ struct PayloadTrailer
 {
     juce::Range<juce::int64> archive;
     juce::int64 coveredBytes = 0;
-    std::array<juce::uint8, 32> digest {};
+    Sha256Digest digest {};
 };
 
 /** Looks for the trailer of an appended archive in the last 256 KiB of the
     stream. When several trailers lie in that window, the one nearest the end
     wins; a candidate with a short length, a start before the stream's
-    beginning, no zip local-header signature at its start or no digest record
-    after its magic is skipped. Reads at most the window plus four bytes per
-    candidate.
+    beginning, no zip local-header signature at its start, or no digest record
+    after its magic that covers exactly the bytes before it, is skipped. Reads
+    at most the window plus four bytes per candidate.
 */
 std::optional<PayloadTrailer> findPayloadTrailer (juce::InputStream& carrier);
 
-/** Whether the bytes the trailer's record covers have its digest. Reads those
-    bytes through once, holding none of them.
+/** Whether the file's first coveredBytes (everything before the record) have
+    the record's digest. Reads them through once, holding none of them: the
+    whole carrier, so this costs a read of the file and its SHA-256.
 */
 bool digestMatches (juce::InputStream& carrier, const PayloadTrailer& trailer);
 

@@ -13,6 +13,8 @@ namespace vek::app::safefiles
 
 namespace
 {
+    TestSeams seams;
+
     std::filesystem::path toPath (const juce::File& file)
     {
         return std::filesystem::path (file.getFullPathName().toStdString());
@@ -100,11 +102,18 @@ bool renameNoFollow (const juce::File& from, const juce::File& to)
 {
     std::error_code error;
     std::filesystem::rename (toPath (from), toPath (to), error);
+
+    if (! error && seams.afterRename)
+        seams.afterRename (from, to);
+
     return ! error;
 }
 
 Exchange exchangeNoFollow (const juce::File& first, const juce::File& second)
 {
+    if (seams.noExchange)
+        return Exchange::unsupported;
+
    #if JUCE_LINUX
     if (::renameat2 (AT_FDCWD, toPath (first).c_str(), AT_FDCWD, toPath (second).c_str(), RENAME_EXCHANGE) == 0)
         return Exchange::done;
@@ -115,6 +124,11 @@ Exchange exchangeNoFollow (const juce::File& first, const juce::File& second)
     juce::ignoreUnused (first, second);
     return Exchange::unsupported;
    #endif
+}
+
+void setTestSeams (TestSeams newSeams)
+{
+    seams = std::move (newSeams);
 }
 
 bool copyExactly (juce::InputStream& in, juce::OutputStream* out, juce::int64 expected, juce::int64& count)

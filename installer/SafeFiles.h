@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace vek::app
 {
 
@@ -53,6 +55,18 @@ namespace safefiles
         where the file system (or the system) offers no such exchange.
     */
     Exchange exchangeNoFollow (const juce::File& first, const juce::File& second);
+
+    /** Stand-ins for tests: a file system without the exchange, and a call
+        after each rename that succeeded (to stop a run between two). The
+        installer itself never sets them.
+    */
+    struct TestSeams
+    {
+        bool noExchange = false;
+        std::function<void (const juce::File& from, const juce::File& to)> afterRename;
+    };
+
+    void setTestSeams (TestSeams seams);
 
     /** Copies at most `expected` bytes and fails when the input is longer or
         shorter than that; `count` receives the bytes taken from the input,

@@ -1,6 +1,6 @@
 #include "StagedInstall.h"
 
-#include "FolderLock.h"
+#include "DestinationLock.h"
 #include "SafeFiles.h"
 
 namespace vek::app
@@ -43,7 +43,8 @@ namespace
             }
 
             // Without the exchange, two renames: a run killed between them
-            // leaves no copy in place and the old one hidden as .NAME.replaced.
+            // leaves no copy in place and the old one hidden as .NAME.replaced,
+            // which the next run puts back first (restoreSetAside).
             if (! safefiles::renameNoFollow (destination, backup))
                 return false;
 
@@ -79,6 +80,16 @@ namespace
         juce::File oldCopy;
         bool hadOldCopy = false;
     };
+
+    /** A run killed between the two renames of a swap without the exchange
+        left the old copy set aside and none in its place: it goes back before
+        anything else, so that no later failure can lose it. False when it is
+        there and cannot be put back. */
+    bool restoreSetAside (const juce::File& destination, const juce::File& setAside)
+    {
+        return safefiles::existsNoFollow (destination) || ! safefiles::existsNoFollow (setAside)
+            || safefiles::renameNoFollow (setAside, destination);
+    }
 
     /** The companion's new text written hidden beside its place; the file
         itself is untouched until putInPlace. */
@@ -137,17 +148,24 @@ InstallResult installStaged (const juce::File& destination,
                              const std::optional<CompanionFile>& companion)
 {
     const auto folder = destination.getParentDirectory();
-    folder.createDirectory();
+
+    if (const auto created = folder.createDirectory(); created.failed())
+        return { false, 0, 0, "cannot create the folder " + folder.getFullPathName() + ": " + created.getErrorMessage() };
 
     // Another installer started at the same time waits here until this one is
     // done: both would build, swap and clear under the same hidden names.
-    const FolderLock lock (folder);
+    const DestinationLock lock (destination);
 
-    // A staging copy or an old copy left by an interrupted run is ours to clear.
+    if (! lock.isHeld())
+        return { false, 0, 0, lock.problem() };
+
+    // A staging copy or an old copy left by an interrupted run is ours to
+    // clear, unless that old copy is the only one left.
     const auto staging = hiddenSibling (destination, ".installing");
+    const auto setAside = hiddenSibling (destination, ".replaced");
 
-    if (! lock.isHeld() || ! safefiles::removeLeftover (staging)
-        || ! safefiles::removeLeftover (hiddenSibling (destination, ".replaced")))
+    if (! restoreSetAside (destination, setAside) || ! safefiles::removeLeftover (staging)
+        || ! safefiles::removeLeftover (setAside))
         return {};
 
     auto result = build (staging);

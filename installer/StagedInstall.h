@@ -34,8 +34,10 @@ struct CompanionFile
     copy (or whatever was at the destination, a link included) as it was; a
     link at the destination is replaced, never written through. What an
     earlier run left hidden beside the destination is cleared first, read-only
-    or not. Installs into one folder, from this process or another, take
-    turns (FolderLock).
+    or not; an old copy it set aside with no copy in its place is put back
+    instead. Installs to one destination, from this process or another, take
+    turns (DestinationLock); where the destination's folder cannot be made or
+    that lock cannot be taken, the result says why.
 */
 InstallResult installStaged (const juce::File& destination,
                              const std::function<InstallResult (const juce::File& staging)>& build,

@@ -55,9 +55,6 @@ public:
     /** Whether the end record and the directory are as described above. */
     bool isSound() const noexcept                { return sound; }
 
-    /** Where the directory begins. */
-    juce::int64 offset() const noexcept          { return directoryOffset; }
-
     /** Whether the framework's reader lists exactly these records: as many,
         each with the same name, uncompressed size and attributes.
     */

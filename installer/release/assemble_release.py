@@ -13,12 +13,11 @@ same bytes on any machine, whatever the files' own times, modes, the umask or
 the time zone.
 
 Behind the archive come its length (8 bytes, little-endian), the magic
-"VEKPAYv1" and the archive's digest record (installer/PayloadTrailer.h): the
-magic "VEKSUMv1", how many of the archive's last bytes the digest covers (its
-central directory and end record, 8 bytes little-endian) and the SHA-256 of
-those bytes followed by the length field. The installer refuses an appended
-archive without the record and installs nothing from one whose directory does
-not match it.
+"VEKPAYv1" and the file's digest record (installer/PayloadTrailer.h): the
+magic "VEKSUMv1", how many bytes the digest covers (8 bytes little-endian:
+everything before the record, the installer program included) and the
+SHA-256 of those bytes. The installer refuses an appended archive without the
+record and installs nothing from a file that does not match it.
 
 Usage: assemble_release.py --installer FILE --name NAME --code CODE
            --version VERSION [--faceplate PICTURE] [--icon PNG] --bundle NAME.app
@@ -143,17 +142,14 @@ def payload_zip(product, faceplate, bundle, files):
     return buffer.getvalue()
 
 
-def trailer(archive):
-    """The length, the magic and the digest record that follow the archive."""
+def release(carrier, archive):
+    """The carrier with the archive appended, then its length, the magic and
+    the digest record of everything before the record."""
     # zipfile writes no archive comment, so the end record is the last 22 bytes.
-    end = archive[-END_RECORD_SIZE:]
-    if not end.startswith(END_RECORD):
+    if not archive[-END_RECORD_SIZE:].startswith(END_RECORD):
         raise ReleaseError("the payload zip does not end with its end record")
-    directory_offset = struct.unpack_from("<I", end, 16)[0]
-    covered = len(archive) - directory_offset
-    length = struct.pack("<q", len(archive))
-    digest = hashlib.sha256(archive[directory_offset:] + length).digest()
-    return length + MAGIC + DIGEST_MAGIC + struct.pack("<q", covered) + digest
+    covered = carrier + archive + struct.pack("<q", len(archive)) + MAGIC
+    return covered + DIGEST_MAGIC + struct.pack("<q", len(covered)) + hashlib.sha256(covered).digest()
 
 
 def write_atomically(path, data, mode):
@@ -196,7 +192,7 @@ def main(argv):
         archive = payload_zip(product_json(args.name, args.code, args.version), faceplate_picture(args.faceplate),
                               args.bundle, bundle_files(args.files, args.folder_file, icon_file(args.icon, args.bundle)))
         write_atomically(args.payload_out, archive, FILE_MODE)
-        write_atomically(args.out, carrier + archive + trailer(archive), PROGRAM_MODE)
+        write_atomically(args.out, release(carrier, archive), PROGRAM_MODE)
     except (ReleaseError, OSError) as error:
         print(f"assemble_release: {error}", file=sys.stderr)
         return 1

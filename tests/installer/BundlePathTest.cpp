@@ -40,6 +40,29 @@ TEST (BundlePath, RefusesEveryPathThatCouldLeaveTheBundle)
     EXPECT_FALSE (segmentsBelowBundle (longest + "a", false).has_value());
 }
 
+TEST (BundlePath, NamesNoFileSystemHoldsAreRefused)
+{
+    // Lengths count bytes: "\xc3\xa9" (é) is two.
+    const auto segment = [] (size_t bytes, bool twoByteCharacters)
+    {
+        return twoByteCharacters ? juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), (int) bytes / 2)
+                                 : juce::String::repeatedString ("s", (int) bytes);
+    };
+
+    for (const auto twoByte : { false, true })
+    {
+        EXPECT_TRUE (segmentsBelowBundle ("Contents/" + segment (longestSegment - 1, twoByte), false).has_value()) << twoByte;
+        EXPECT_FALSE (segmentsBelowBundle ("Contents/" + segment (longestSegment + 1, twoByte) + "/x", false).has_value()) << twoByte;
+        EXPECT_FALSE (segmentsBelowBundle (segment (300, twoByte) + "/", true).has_value()) << twoByte;
+    }
+
+    EXPECT_TRUE (segmentsBelowBundle (segment (longestSegment, false), false).has_value());
+
+    // Bundle names leave room for the longest name the install makes from them.
+    EXPECT_TRUE (isSafeBundleName (segment (longestBundleName - 4, false) + ".app"));
+    EXPECT_FALSE (isSafeBundleName (segment (longestBundleName - 3, false) + ".app"));
+}
+
 TEST (BundlePath, EntryNamesThatAreNotPlainTextAreSetAside)
 {
     // Invalid UTF-8 sends the framework's parent-folder walk into endless recursion.

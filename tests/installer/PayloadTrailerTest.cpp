@@ -62,17 +62,17 @@ juce::MemoryBlock int64Field (juce::int64 value)
     return out.getMemoryBlock();
 }
 
-/** The digest record for an archive whose last `covered` bytes it covers. */
-juce::MemoryBlock digestRecord (const juce::MemoryBlock& archive, juce::int64 covered)
+/** The digest record that follows `covered`: everything before it in the file. */
+juce::MemoryBlock digestRecord (const juce::MemoryBlock& covered)
 {
-    juce::MemoryBlock coveredBytes (static_cast<const char*> (archive.getData()) + archive.getSize() - covered, (size_t) covered);
-    coveredBytes.append (int64Field ((juce::int64) archive.getSize()).getData(), 8);
-    return join ({ bytes (digestRecordMagic), int64Field (covered), juce::SHA256 (coveredBytes).getRawData() });
+    return join ({ bytes (digestRecordMagic), int64Field ((juce::int64) covered.getSize()), juce::SHA256 (covered).getRawData() });
 }
 
-juce::MemoryBlock appended (const juce::MemoryBlock& archive, juce::int64 covered = smallestArchive)
+/** `before` with the archive appended, marked by its trailer and the record. */
+juce::MemoryBlock appended (const juce::MemoryBlock& before, const juce::MemoryBlock& archive)
 {
-    return join ({ archive, trailer ((juce::int64) archive.getSize()), digestRecord (archive, covered) });
+    const auto marked = join ({ before, archive, trailer ((juce::int64) archive.getSize()) });
+    return join ({ marked, digestRecord (marked) });
 }
 
 std::optional<juce::Range<juce::int64>> scan (const juce::MemoryBlock& carrier)
@@ -92,7 +92,7 @@ TEST (PayloadTrailer, FindsTheMagicUpToTheLastByteOfItsWindow)
 
     for (const auto& c : { Case { 0, true }, Case { 1000, true }, Case { 262080, true }, Case { 262081, false } })
     {
-        const auto carrier = join ({ filler (5000), appended (fakeArchive), filler (c.after, 'x') });
+        const auto carrier = join ({ appended (filler (5000), fakeArchive), filler (c.after, 'x') });
         const auto region = scan (carrier);
         ASSERT_EQ (region.has_value(), c.found) << c.after << " bytes after the record";
 
@@ -103,58 +103,65 @@ TEST (PayloadTrailer, FindsTheMagicUpToTheLastByteOfItsWindow)
 
 TEST (PayloadTrailer, TheSmallestCarrierIsTheTrailerAlone)
 {
-    EXPECT_EQ (scan (appended (fakeArchive)), juce::Range<juce::int64> (0, 22));
+    EXPECT_EQ (scan (appended ({}, fakeArchive)), juce::Range<juce::int64> (0, 22));
     EXPECT_FALSE (scan (filler (63)).has_value());
 }
 
 TEST (PayloadTrailer, SkipsBadCandidatesAndFallsBackToAnEarlierTrailer)
 {
-    const auto earlier = join ({ filler (100), appended (fakeArchive) });   // region 100..122
+    const auto earlier = appended (filler (100), fakeArchive);   // region 100..122
     const juce::Range<juce::int64> earlierRegion (100, 122);
-    const auto record = digestRecord (fakeArchive, smallestArchive);
-    const auto withCover = [&] (juce::int64 covered)
+
+    // A later candidate whose record covers `cover` bytes more or less than everything before it.
+    const auto withCover = [&] (juce::int64 cover)
     {
-        return join ({ fakeArchive, trailer (22), bytes (digestRecordMagic), int64Field (covered), filler (32, 0) });
+        const auto marked = join ({ earlier, fakeArchive, trailer (22) });
+        return join ({ bytes (digestRecordMagic), int64Field ((juce::int64) marked.getSize() + cover), filler (32, 0) });
+    };
+    const auto later = [&] (const juce::MemoryBlock& archivePart, juce::int64 length)
+    {
+        const auto marked = join ({ earlier, archivePart, trailer (length) });
+        return join ({ archivePart, trailer (length), digestRecord (marked) });
     };
 
     struct Case { const char* what; juce::MemoryBlock later; };
     const Case cases[] = {
-        { "length 21", join ({ bytes ("PK\x03\x04"), filler (17, 0), trailer (21), record }) },
-        { "start before the file", join ({ trailer (1 << 20), record }) },
-        { "no local header at the start", join ({ filler (30), trailer (30), record }) },
-        { "negative length", join ({ trailer (-5), record }) },
+        { "length 21", later (join ({ bytes ("PK\x03\x04"), filler (17, 0) }), 21) },
+        { "start before the file", later ({}, 1 << 20) },
+        { "no local header at the start", later (filler (30), 30) },
+        { "negative length", later ({}, -5) },
         { "no digest record", join ({ fakeArchive, trailer (22), filler (48, 0) }) },
-        { "a cover shorter than an end record", withCover (21) },
-        { "a cover beyond the archive", withCover (23) },
+        { "a cover one byte short of the record", join ({ fakeArchive, trailer (22), withCover (-1) }) },
+        { "a cover one byte into the record", join ({ fakeArchive, trailer (22), withCover (1) }) },
+        { "a cover of the archive alone", join ({ fakeArchive, trailer (22), bytes (digestRecordMagic), int64Field (22), filler (32, 0) }) },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (scan (join ({ earlier, c.later })), earlierRegion) << c.what;
 }
 
-TEST (PayloadTrailer, TheDigestHoldsEveryCoveredBitAndTheLength)
+TEST (PayloadTrailer, TheDigestHoldsEveryBitBeforeTheRecord)
 {
     const auto archive = join ({ bytes ("PK\x03\x04"), filler (40, 'z') });
-    const auto carrier = join ({ filler (70), appended (archive, 30) });
-    const auto coveredStart = 70 + 44 - 30;
-    const auto coveredEnd = 70 + 44 + 8;
+    const auto carrier = join ({ appended (filler (70, 'p'), archive), filler (20, 't') });
+    const auto recordStart = 70 + 44 + 16;
 
-    for (auto at = coveredStart - 1; at < coveredEnd + 1; ++at)
+    for (auto at = 0; at < (int) carrier.getSize(); ++at)
     {
-        auto damaged = carrier;
-        static_cast<char*> (damaged.getData())[at] ^= 1;
-        juce::MemoryInputStream in (damaged, false);
-        const auto trailer = findPayloadTrailer (in);
-
-        // A damaged length may move the archive off its local header.
-        if (! trailer.has_value())
+        for (const auto bit : { 0, 5 })
         {
-            EXPECT_GE (at, coveredEnd - 8) << at;
-            continue;
-        }
+            auto damaged = carrier;
+            static_cast<char*> (damaged.getData())[at] ^= (char) (1 << bit);
+            juce::MemoryInputStream in (damaged, false);
+            const auto trailer = findPayloadTrailer (in);
 
-        const auto covered = at >= coveredStart && at < coveredEnd;
-        EXPECT_EQ (digestMatches (in, *trailer), ! covered) << "byte " << at;
+            // A damaged local-header signature, length, magic or cover is no trailer at all.
+            const auto noTrailer = (at >= 70 && at < 74) || (at >= 70 + 44 && at < recordStart + 16);
+            ASSERT_EQ (trailer.has_value(), ! noTrailer) << "byte " << at << " bit " << bit;
+
+            if (trailer.has_value())
+                EXPECT_EQ (digestMatches (in, *trailer), at >= recordStart + 48) << "byte " << at << " bit " << bit;
+        }
     }
 }
 
@@ -172,10 +179,12 @@ protected:
 
 TEST_F (PayloadOpen, TheLaterOfTwoAppendedArchivesWins)
 {
-    const auto carrier = folder.write ("carrier", join ({ filler (3000), appended (zipWithProduct ("First")),
-                                                          appended (zipWithProduct ("Second")), filler (700) }));
+    const auto carrier = folder.write ("carrier", join ({ appended (appended (filler (3000), zipWithProduct ("First")),
+                                                                    zipWithProduct ("Second")),
+                                                          filler (700) }));
     ASSERT_TRUE (payload.open (carrier, false));
     EXPECT_TRUE (payload.isArchive());
+    EXPECT_TRUE (payload.isIntact());
     EXPECT_EQ (productName (payload), "Second");
 }
 
@@ -198,7 +207,7 @@ TEST_F (PayloadOpen, WholeFilesAreTakenOnlyWhenAllowedAndOnlyIfTheyAreZips)
     }
 }
 
-TEST_F (PayloadOpen, AnArchiveWhoseDirectoryIsNotWhatItsDigestSaysInstallsNothing)
+TEST_F (PayloadOpen, AFileThatIsNotWhatItsDigestSaysInstallsNothing)
 {
     juce::ZipFile::Builder builder;
     const auto json = bytes (R"({"name": "Torvel", "code": "Trvl"})");
@@ -207,27 +216,33 @@ TEST_F (PayloadOpen, AnArchiveWhoseDirectoryIsNotWhatItsDigestSaysInstallsNothin
     juce::MemoryOutputStream out;
     ASSERT_TRUE (builder.writeToStream (out, nullptr));
     const auto zip = out.getMemoryBlock();
+    const auto carrier = join ({ bytes ("#!program "), filler (100, 'p') });
+    const auto whole = appended (carrier, zip);
 
     // The builder writes no comment: the end record is the last 22 bytes.
-    const auto directory = (juce::int64) juce::ByteOrder::littleEndianInt (static_cast<const char*> (zip.getData()) + zip.getSize() - 6);
-    const auto wholeCover = (juce::int64) zip.getSize() - directory;
+    const auto directory = carrier.getSize()
+                         + juce::ByteOrder::littleEndianInt (static_cast<const char*> (zip.getData()) + zip.getSize() - 6);
     const auto destination = folder.root.getChildFile ("prefix/VST3/T.vst3");
-
-    // The second record's external attributes: a mode only the directory holds.
-    auto damagedMode = appended (zip, wholeCover);
-    static_cast<char*> (damagedMode.getData())[directory + 46 + 12 + 38 + 2] ^= 1;
+    const auto flipped = [&] (size_t at)
+    {
+        auto damaged = whole;
+        static_cast<char*> (damaged.getData())[at] ^= 1;
+        return damaged;
+    };
 
     struct Case { const char* what; juce::MemoryBlock carrier; bool intact; };
     const Case cases[] = {
-        { "whole", appended (zip, wholeCover), true },
-        { "a mode changed", damagedMode, false },
-        { "a cover short of the directory", appended (zip, wholeCover - 1), false },
+        { "whole", whole, true },
+        // The second record's external attributes: a mode only the directory holds.
+        { "a mode changed", flipped (directory + 46 + 12 + 38 + 2), false },
+        { "the program part changed", flipped (3), false },
+        { "the program's last byte changed", flipped (carrier.getSize() - 1), false },
     };
 
     for (const auto& c : cases)
     {
         Payload opened { folder.root.getChildFile ("Resources") };
-        ASSERT_TRUE (opened.open (folder.write ("carrier", join ({ filler (100), c.carrier })), false)) << c.what;
+        ASSERT_TRUE (opened.open (folder.write ("carrier", c.carrier), false)) << c.what;
         EXPECT_EQ (opened.isIntact(), c.intact) << c.what;
         EXPECT_EQ (productName (opened), "Torvel") << c.what;
         EXPECT_EQ (opened.install ("VST3", "T.vst3", juce::File()).ok, c.intact) << c.what;

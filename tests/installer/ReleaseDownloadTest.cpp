@@ -1,9 +1,11 @@
-// The release installer with one bit flipped in what only its zip directory
-// and trailer say (which entries exist, their names, modes, sizes and places,
-// the end record, the length, the digest record): installed over a working
-// copy, every damaged download either installs the release's own files and
-// modes or is refused with the working copy and its desktop entry untouched.
-// Installed in-process, as the console's install mode does.
+// The release installer with one bit flipped, installed over a working copy:
+// in what only its zip directory and trailer say (which entries exist, their
+// names, modes, sizes and places, the end record, the length, the digest
+// record), every damaged download either installs the release's own files
+// and modes or is refused with the working copy and its desktop entry
+// untouched; across the program part, which the digest record covers too,
+// every one is refused. Installed in-process, as the console's install mode
+// does, with the damaged file as the carrier.
 #include "ConsoleModes.h"
 #include "Payload.h"
 #include "TestFolder.h"
@@ -14,6 +16,9 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <tuple>
 
 #include <fcntl.h>
@@ -82,76 +87,133 @@ int installRelease (const juce::File& release, const juce::File& prefix)
     return code;
 }
 
-/** Where the release's zip directory begins: its trailer ends the file (the
-    length, the magic, the 48-byte digest record) and its zip has no comment. */
-juce::int64 directoryStart (const juce::File& release)
+/** Where the release's archive and its zip directory begin: its trailer ends
+    the file (the length, the magic, the 48-byte digest record) and its zip
+    has no comment. */
+struct ReleaseLayout
 {
-    juce::FileInputStream in (release);
-    const auto archiveEnd = in.getTotalLength() - 48 - 16;
-    in.setPosition (archiveEnd);
-    const auto length = in.readInt64();
-    in.setPosition (archiveEnd - 22 + 16);
-    return archiveEnd - length + (juce::uint32) in.readInt();
-}
+    explicit ReleaseLayout (const juce::File& release)
+    {
+        juce::FileInputStream in (release);
+        const auto archiveEnd = in.getTotalLength() - 48 - 16;
+        in.setPosition (archiveEnd);
+        archiveStart = archiveEnd - in.readInt64();
+        in.setPosition (archiveEnd - 22 + 16);
+        directoryStart = archiveStart + (juce::uint32) in.readInt();
+    }
 
-TEST (ReleaseDownload, EveryBitFlipFromTheDirectoryOnInstallsTheReleaseOrNothing)
+    juce::int64 archiveStart, directoryStart;
+};
+
+/** A copy of the release installed twice over (into a reference folder and
+    the prefix), and one bit of the copy flipped at a time. */
+class ReleaseDownload : public ::testing::Test
 {
-    test::TestFolder folder;
-    const auto release = folder.root.getChildFile ("Quillon Installer");
-    ASSERT_TRUE (juce::File (TORVEL_RELEASE_INSTALLER).copyFileTo (release));
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (juce::File (TORVEL_RELEASE_INSTALLER).copyFileTo (release));
 
-    // The desktop entry names the prefix, so the two installs differ there only.
-    const auto reference = folder.root.getChildFile ("reference");
-    const auto prefix = folder.root.getChildFile ("prefix");
-    ASSERT_EQ (installRelease (release, reference), exitcode::ok);
-    ASSERT_EQ (installRelease (release, prefix), exitcode::ok);
-    const auto releaseFiles = contentTree (reference.getChildFile ("Applications"));
-    const auto entry = prefix.getChildFile (".local/share/applications/TORVEL.desktop");
-    const auto entryText = entry.loadFileAsString();
-    ASSERT_EQ (contentTree (prefix.getChildFile ("Applications")), releaseFiles);
-    ASSERT_TRUE (entryText.contains ("Exec="));
+        // The desktop entry names the prefix, so the two installs differ there only.
+        const auto reference = folder.root.getChildFile ("reference");
+        ASSERT_EQ (installRelease (release, reference), exitcode::ok);
+        ASSERT_EQ (installRelease (release, prefix), exitcode::ok);
+        releaseFiles = contentTree (reference.getChildFile ("Applications"));
+        entryText = entry.loadFileAsString();
+        ASSERT_EQ (contentTree (prefix.getChildFile ("Applications")), releaseFiles);
+        ASSERT_TRUE (entryText.contains ("Exec="));
+        before = installedState (prefix);
 
-    const auto first = directoryStart (release);
-    const auto size = release.getSize();
-    ASSERT_GT (size - first, 22 + 64);
-    ASSERT_LT (size - first, 65536);
-    const auto descriptor = ::open (release.getFullPathName().toRawUTF8(), O_RDWR);
-    ASSERT_GE (descriptor, 0);
+        descriptor = ::open (release.getFullPathName().toRawUTF8(), O_RDWR);
+        ASSERT_GE (descriptor, 0);
+    }
 
-    const auto flip = [descriptor] (juce::int64 at)
+    void TearDown() override
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+
+    void flip (juce::int64 at, int bit)
     {
         unsigned char byte = 0;
         ASSERT_EQ (::pread (descriptor, &byte, 1, at), 1);
-        byte ^= 1;
+        byte ^= (unsigned char) (1 << bit);
         ASSERT_EQ (::pwrite (descriptor, &byte, 1, at), 1);
-    };
+    }
 
-    auto before = installedState (prefix);
+    /** Installs with the bit at `at` flipped; true when that installed. Either
+        way, what is installed is the release's own or what was there before. */
+    bool installedWithFlip (juce::int64 at, int bit)
+    {
+        flip (at, bit);
+        const auto code = installRelease (release, prefix);
+        flip (at, bit);
+        const auto where = "byte " + std::to_string (at) + " bit " + std::to_string (bit);
+
+        if (code != exitcode::ok)
+        {
+            EXPECT_EQ (installedState (prefix), before) << where;
+            return false;
+        }
+
+        EXPECT_EQ (contentTree (prefix.getChildFile ("Applications")), releaseFiles) << where;
+        EXPECT_EQ (entry.loadFileAsString(), entryText) << where;
+        before = installedState (prefix);
+        return true;
+    }
+
+    test::TestFolder folder;
+    const juce::File release = folder.root.getChildFile ("Quillon Installer");
+    const juce::File prefix = folder.root.getChildFile ("prefix");
+    const juce::File entry = prefix.getChildFile (".local/share/applications/TORVEL.desktop");
+    std::map<std::string, std::pair<mode_t, juce::String>> releaseFiles;
+    juce::String entryText;
+    Tree before;
+    int descriptor = -1;
+};
+
+TEST_F (ReleaseDownload, EveryBitFlipFromTheDirectoryOnInstallsTheReleaseOrNothing)
+{
+    const auto first = ReleaseLayout (release).directoryStart;
+    const auto size = release.getSize();
+    ASSERT_GT (size - first, 22 + 64);
+    ASSERT_LT (size - first, 65536);
     int installed = 0, refused = 0;
 
     for (auto at = first; at < size; ++at)
-    {
-        flip (at);
-        const auto code = installRelease (release, prefix);
-        flip (at);
+        ++(installedWithFlip (at, 0) ? installed : refused);
 
-        if (code == exitcode::ok)
-        {
-            ++installed;
-            EXPECT_EQ (contentTree (prefix.getChildFile ("Applications")), releaseFiles) << "byte " << size - at << " from the end";
-            EXPECT_EQ (entry.loadFileAsString(), entryText) << "byte " << size - at << " from the end";
-            before = installedState (prefix);
-        }
-        else
-        {
-            ++refused;
-            EXPECT_EQ (installedState (prefix), before) << "byte " << size - at << " from the end";
-        }
-    }
-
-    ::close (descriptor);
     std::printf ("%lld flips: %d installed the release, %d refused\n", (long long) (size - first), installed, refused);
     EXPECT_GT (refused, 0);
+}
+
+TEST_F (ReleaseDownload, NoBitFlipAcrossTheProgramPartInstalls)
+{
+    const auto programEnd = ReleaseLayout (release).archiveStart;
+    ASSERT_GT (programEnd, 1 << 20);
+
+    // Its text "Applications" made "Appmications" would install the bundle elsewhere.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (release.loadFileAsData (bytes));
+    const std::string_view whole (static_cast<const char*> (bytes.getData()), (size_t) programEnd);
+    const auto text = whole.find ("Applications");
+    ASSERT_NE (text, std::string_view::npos);
+
+    // Spread evenly over the whole program part, each at another bit.
+    constexpr int flips = 512;
+    std::vector<std::pair<juce::int64, int>> places { { (juce::int64) text + 3, 0 }, { 0, 0 }, { programEnd - 1, 7 } };
+
+    for (int i = 0; i < flips; ++i)
+        places.emplace_back (programEnd * i / flips + 13 * i % (programEnd / flips), i % 8);
+
+    int installed = 0;
+
+    for (const auto& [at, bit] : places)
+        installed += installedWithFlip (at, bit) ? 1 : 0;
+
+    std::printf ("%d flips across %lld bytes of program: %d installed\n", (int) places.size(), (long long) programEnd, installed);
+    EXPECT_EQ (installed, 0);
 }
 
 } // namespace

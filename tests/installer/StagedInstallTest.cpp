@@ -1,5 +1,9 @@
 // The staged install's swap and its companion file, in-process: a companion
-// that cannot be put in place after the swap takes the new copy out again.
+// that cannot be put in place after the swap takes the new copy out again,
+// and an old copy set aside by a swap killed between its two renames (on a
+// file system without the exchange, stood in for by a test seam) is put back
+// before anything else.
+#include "SafeFiles.h"
 #include "StagedInstall.h"
 #include "TestFolder.h"
 
@@ -7,7 +11,10 @@
 
 #include <filesystem>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vek::app
 {
@@ -50,6 +57,16 @@ protected:
 
         names.sort (false);
         return names;
+    }
+
+    /** A plain install with no companion, whose build comes out whole or not. */
+    InstallResult installBuilt (bool whole)
+    {
+        return installStaged (destination, [whole] (const juce::File& staging)
+        {
+            const auto built = staging.createDirectory().wasOk() && staging.getChildFile ("new").replaceWithText ("new copy");
+            return InstallResult { built && whole, 1, 8 };
+        });
     }
 
     test::TestFolder folder;
@@ -111,6 +128,56 @@ TEST_F (StagedInstall, AFolderInTheCompanionsPlaceFailsBeforeTheSwap)
     EXPECT_EQ (namesIn (destination), juce::StringArray ("old"));
     EXPECT_EQ (namesIn (destination.getParentDirectory()), juce::StringArray ("T.app"));
     EXPECT_EQ (companion.getChildFile ("kept").loadFileAsString(), "a folder of the user's");
+}
+
+TEST_F (StagedInstall, AnOldCopySetAsideByASwapKilledBetweenItsRenamesIsPutBackFirst)
+{
+    const auto old = folder.write ("Applications/T.app/old", "old copy");
+    const auto oldInode = inode (destination);
+    const auto applications = destination.getParentDirectory();
+
+    // Without the exchange the swap is two renames; the run dies right after the first.
+    const pid_t child = ::fork();
+
+    if (child == 0)
+    {
+        safefiles::setTestSeams ({ true, [] (const juce::File&, const juce::File& to)
+        {
+            if (to.getFileName().endsWith (".replaced"))
+                ::raise (SIGKILL);
+        } });
+        installBuilt (true);
+        ::_exit (0);
+    }
+
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL) << "status " << status;
+    EXPECT_EQ (namesIn (applications), juce::StringArray (".T.app.installing", ".T.app.lock", ".T.app.replaced"));
+
+    // The next run fails as it builds; the old copy is back all the same.
+    EXPECT_FALSE (installBuilt (false).ok);
+    EXPECT_EQ (namesIn (applications), juce::StringArray ("T.app"));
+    EXPECT_EQ (inode (destination), oldInode);
+    EXPECT_EQ (old.loadFileAsString(), "old copy");
+
+    // And one that comes out whole replaces it, still without the exchange.
+    safefiles::setTestSeams ({ true, {} });
+    EXPECT_TRUE (installBuilt (true).ok);
+    safefiles::setTestSeams ({});
+    EXPECT_EQ (namesIn (applications), juce::StringArray ("T.app"));
+    EXPECT_EQ (namesIn (destination), juce::StringArray ("new"));
+}
+
+TEST_F (StagedInstall, ACopyInPlaceMakesASetAsideOneALeftover)
+{
+    // Killed after both renames: the new copy stands, the old one is stale.
+    folder.write ("Applications/T.app/newer", "swapped in");
+    folder.write ("Applications/.T.app.replaced/old", "old copy");
+
+    EXPECT_FALSE (installBuilt (false).ok);
+    EXPECT_EQ (namesIn (destination.getParentDirectory()), juce::StringArray ("T.app"));
+    EXPECT_EQ (namesIn (destination), juce::StringArray ("newer"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@ bundle or arrive damaged, reinstalling as an ordinary user over read-only
 copies and leftovers, and the desktop entry of an installed application.
 Usage: test_command_line.py <installer executable>"""
 import os
+import pwd
 import shutil
 import stat
 import struct
@@ -11,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import warnings
 import zipfile
 
 sys.dont_write_bytecode = True
@@ -22,8 +24,8 @@ NO_DISPLAY = ":none"
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from time_scale import scaled  # noqa: E402
 from install_checks import NOBODY, exec_argv, icon, ordinary_user, read, tree, validation_problems  # noqa: E402
-from zip_fixtures import (FILE, FOLDER, LINK, damage_entry, good_bundles, lie_about_size, product_entries,  # noqa: E402
-                          rename_entry, tiny_png, with_trailer, zip_bytes)
+from zip_fixtures import (DOS_FILE, FILE, FOLDER, LINK, binary, damage_entry, good_bundles, lie_about_size,  # noqa: E402
+                          product_entries, rename_entry, tiny_png, with_trailer, zip_bytes)
 
 INSTALLER = None
 VST3 = "Library/Audio/Plug-Ins/VST3"
@@ -53,10 +55,17 @@ class InstallerCase(unittest.TestCase):
         return self.write(name, zip_bytes(entries))
 
     def run_installer(self, *args, program=None):
+        out, _, code = self.run_with_errors(*args, program=program)
+        return out, code
+
+    def run_with_errors(self, *args, program=None, home=None, as_user=None):
+        """(standard output, standard error, exit code), with HOME set to home
+        (self.home unless given) as the given user (self.as_user unless given)."""
         result = subprocess.run([program or INSTALLER, *args], capture_output=True, text=True, timeout=scaled(120),
-                                cwd=self.tmp, env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY},
-                                **self.as_user)
-        return result.stdout, result.returncode
+                                cwd=self.tmp, env={"HOME": self.home if home is None else home,
+                                                   "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY},
+                                **(self.as_user if as_user is None else as_user))
+        return result.stdout, result.stderr, result.returncode
 
     def under(self, root, folder, name):
         return os.path.join(root, folder, name)
@@ -194,15 +203,119 @@ class ConsoleReport(InstallerCase):
         self.assertEqual(code, 0)
         self.assertEqual(out.splitlines()[0], f"ok VST3 -> {self.under(tricky, VST3, 'Torvel.vst3')}")
 
-        # "--prefix" without a value does not swallow "--standalone": the home folder is used.
-        out, code = self.run_installer("--install", "--payload-file", payload, "--prefix", "--standalone")
-        self.assertEqual(code, 0)
-        self.assertEqual(out.splitlines()[-1], f"ok Standalone app -> {self.under(self.home, APPS, 'TORVEL.app')}")
-
         # Verify wins over install; a relative, quoted payload path works from the working folder.
         out, code = self.run_installer("--install", "--verify-payload", "--payload-file", '"payload.zip"')
         self.assertEqual(code, 0)
         self.assertTrue(out.startswith("payload: archive\n"))
+
+
+class VerifyAndInstallAgree(InstallerCase):
+    """For one payload and command line, verify and install give one answer:
+    the same bundles refused for the same reason, the same usage problem, the
+    same destinations. HOME holds a copy installed before, which neither touches
+    when it refuses."""
+
+    APP = "Payload/Standalone/TORVEL.app/"
+    HEADER = "payload: archive\nproduct: Torvel (Trvl) version 1.2.0, faceplate yes\n"
+
+    def app_entries(self):
+        return [(FILE, self.APP + "TORVEL", binary(13, 3000), 0o755), (FILE, self.APP + "Resources/data", b"data", 0o644)]
+
+    def setUp(self):
+        super().setUp()
+        self.good = self.payload(product_entries() + self.app_entries(), "good.zip")
+        self.assertEqual(self.run_installer("--install", "--standalone", "--payload-file", self.good)[1], 0)
+        self.installed = tree(self.home)
+
+    def both(self, payload, extra=(), **run):
+        verified = self.run_with_errors("--verify-payload", "--payload-file", payload, *extra, **run)
+        installed = self.run_with_errors("--install", "--standalone", "--payload-file", payload, *extra, **run)
+        return verified, installed
+
+    def test_a_bundle_refused_by_its_names_is_refused_alike_before_anything_is_written(self):
+        long_name = "n" * 246 + ".app"
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")  # zipfile warns of the names written twice
+            cases = [
+                ("a name twice, two sizes", "TORVEL.app",
+                 self.app_entries() + [(FILE, self.APP + "TORVEL", binary(13, 2000), 0o755)]),
+                ("a name twice, one size", "TORVEL.app", self.app_entries() + self.app_entries()[:1]),
+                ("a name twice, once with backslashes", "TORVEL.app",
+                 self.app_entries() + [(DOS_FILE, self.APP.replace("/", "\\") + "TORVEL", binary(13, 3000), 0o755)]),
+                ("a folder named twice", "TORVEL.app",
+                 [(FOLDER, self.APP + "Resources/", b"", 0o755)] + self.app_entries() + [(FOLDER, self.APP + "Resources/", b"", 0o755)]),
+                ("a segment of 300 bytes", "TORVEL.app", self.app_entries() + [(FILE, self.APP + "s" * 300, b"x", 0o644)]),
+                ("a folder of 256 bytes", "TORVEL.app", self.app_entries() + [(FILE, self.APP + "f" * 256 + "/x", b"x", 0o644)]),
+                ("a bundle name of 250 bytes", long_name, [(FILE, f"Payload/Standalone/{long_name}/TORVEL", b"x", 0o755)]),
+            ]
+            payloads = [(label, name, self.payload(product_entries() + entries, f"case {n}.zip"))
+                        for n, (label, name, entries) in enumerate(cases)]
+
+        for label, name, payload in payloads:
+            with self.subTest(label):
+                destination = os.path.join(self.home, APPS, name)
+                self.assertEqual(self.both(payload), (
+                    (self.HEADER + f"BROKEN Standalone app: {name}, 0 files, 0 bytes -> {destination}\n", "", 4),
+                    (f"FAILED Standalone app -> {destination}\n", "", 1)))
+                self.assertEqual(tree(self.home), self.installed)
+
+    def test_options_it_does_not_know_or_cannot_read_are_refused_alike(self):
+        cases = [
+            (["--prefx", self.prefix], 'unknown option "--prefx"'),
+            (["--prefix=" + self.prefix], f'"--prefix={self.prefix}": the value is the next argument, --prefix FOLDER'),
+            (["--prefix"], "--prefix needs a value: --prefix FOLDER"),
+            (["--prefix", "--standalone"], "--prefix needs a value: --prefix FOLDER"),
+            (["--payload-file", self.good], "--payload-file is given twice"),
+            (["elsewhere"], 'unexpected argument "elsewhere"'),
+        ]
+        for extra, problem in cases:
+            with self.subTest(" ".join(extra)):
+                verified, installed = self.both(self.good, extra)
+                self.assertEqual(verified, installed)
+                out, err, code = installed
+                self.assertEqual((out, code), ("", 2))
+                self.assertTrue(err.startswith(f"error: {problem}\nUsage: "), err)
+                self.assertIn("--install [--prefix FOLDER] [--standalone] [--payload-file FILE]\n", err)
+                self.assertEqual(tree(self.home), self.installed)
+                self.assertFalse(os.path.exists(self.prefix))
+
+    def shared_program(self):
+        """The tree made readable to other users, with a copy of the program in it."""
+        os.chmod(self.tmp, 0o755)
+        program = os.path.join(self.tmp, "Quillon Installer")
+        shutil.copy(INSTALLER, program)
+        os.chmod(program, 0o755)
+        return program
+
+    def test_without_an_absolute_home_both_use_the_accounts_home_or_both_refuse(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root to run as accounts whose home is known")
+        program = self.shared_program()
+        nobody = {"user": NOBODY, "group": NOBODY, "extra_groups": []}
+        nobody_home = pwd.getpwuid(NOBODY).pw_dir
+        if os.path.exists(nobody_home):
+            self.skipTest(f"nobody's home {nobody_home} exists: an install there would write into it")
+        destination = os.path.join(nobody_home, APPS, "TORVEL.app")
+        for home in ("", "relative/home"):
+            with self.subTest(f"HOME={home!r}"):
+                self.assertEqual(self.both(self.good, program=program, home=home, as_user=nobody), (
+                    (self.HEADER + f"ok Standalone app: TORVEL.app, 2 files, 3004 bytes -> {destination}\n", "", 0),
+                    (f"FAILED Standalone app -> {destination}\n"
+                     f"error: cannot create the folder {os.path.dirname(destination)}: Permission denied\n", "", 1)))
+                self.assertFalse(os.path.exists(os.path.join(self.tmp, "relative")))
+
+        # An account the password database does not know has no home to fall back on.
+        unknown = next(uid for uid in range(54321, 60000) if uid not in {p.pw_uid for p in pwd.getpwall()})
+        stranger = {"user": unknown, "group": unknown, "extra_groups": []}
+        refused = ("", "error: no home folder: HOME is not an absolute path and the password database names none "
+                       "for this account; give --install --prefix FOLDER\n", 2)
+        self.assertEqual(self.both(self.good, program=program, home="", as_user=stranger), (refused, refused))
+        os.makedirs(self.prefix)
+        os.chown(self.prefix, unknown, unknown)
+        out, err, code = self.run_with_errors("--install", "--standalone", "--prefix", self.prefix, "--payload-file", self.good,
+                                              program=program, home="", as_user=stranger)
+        self.assertEqual((out, err, code), (f"ok Standalone app -> {self.under(self.prefix, APPS, 'TORVEL.app')}\n", "", 0))
+        self.assertEqual(tree(self.home), self.installed)
 
 
 class InstalledTree(InstallerCase):

@@ -33,10 +33,11 @@ class NoDisplay(unittest.TestCase):
 
     def test_the_window_mode_says_it_needs_a_display_and_exits_with_its_own_code(self):
         # DISPLAY unset, empty, or naming a display that cannot be opened; a
-        # start with no options, and options that ask for no console mode.
+        # start with no options, and options that ask for no console mode (an
+        # option the installer does not know is refused before any mode).
         displays = [(None, "DISPLAY is not set"), ("", "DISPLAY is not set"),
                     (":none", 'cannot open display ":none"')]
-        argument_lists = [[], ["--payload-file", self.payload], ["--prefix", self.tmp, "--standalone"], ["--unknown"]]
+        argument_lists = [[], ["--payload-file", self.payload], ["--prefix", self.tmp, "--standalone"]]
 
         for display, reason in displays:
             for arguments in argument_lists:

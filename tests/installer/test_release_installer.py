@@ -2,7 +2,8 @@
 unchanged with Torvel's payload appended, assembled to the same bytes from the
 same inputs, verified and installed from the command line with the desktop's
 entry for the program, installed twice, installed onto a disk that runs out
-part-way, and downloaded with a bit flipped.
+part-way, and downloaded with a bit flipped (in a bundle's file, or in the
+program part).
 Usage: test_release_installer.py RELEASE_INSTALLER PAYLOAD_ZIP ASSEMBLER INSTALLER PROGRAM HELPER FACEPLATE
     EXTENSION ICON"""
 import json
@@ -56,7 +57,8 @@ def assemble(out_folder, installer=None, program=None, helper=None, faceplate=No
 class ReleaseLayout(unittest.TestCase):
     def test_the_installer_program_is_unchanged_and_carries_the_payload_behind_it(self):
         release, carrier, payload = read(RELEASE), read(INSTALLER), read(PAYLOAD)
-        self.assertEqual(release, carrier + payload + struct.pack("<q", len(payload)) + MAGIC + digest_record(payload))
+        marked = carrier + payload + struct.pack("<q", len(payload)) + MAGIC
+        self.assertEqual(release, marked + digest_record(marked))
         self.assertTrue(os.stat(RELEASE).st_mode & 0o111)
 
     def test_payload_holds_the_product_its_picture_and_one_standalone_bundle_with_execute_bits(self):
@@ -146,13 +148,14 @@ class ReleaseInstall(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def run_release(self, *args, file_size_limit=None, size_signal=signal.SIG_DFL, release=None):
+    def run_release(self, *args, file_size_limit=None, size_signal=signal.SIG_DFL, release=None, timeout=120):
         def limit():
             signal.signal(signal.SIGXFSZ, size_signal)
             if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
-        result = subprocess.run([release or RELEASE, *args], capture_output=True, text=True, timeout=scaled(120), cwd=self.tmp,
-                                env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY}, preexec_fn=limit)
+        result = subprocess.run([release or RELEASE, *args], capture_output=True, text=True, timeout=scaled(timeout),
+                                cwd=self.tmp, env={"HOME": self.home, "PATH": os.environ.get("PATH", ""), "DISPLAY": NO_DISPLAY},
+                                preexec_fn=limit)
         return result.stdout, result.returncode
 
     def install(self, **options):
@@ -208,6 +211,41 @@ class ReleaseInstall(unittest.TestCase):
         self.assertEqual(tree(os.path.dirname(self.entry)), earlier_entry)
         self.assert_one_working_copy()
 
+    def test_no_bit_flip_across_the_program_part_installs(self):
+        """The damaged program itself run, verifying and installing: its text
+        "Applications" made "Appmications" would install the bundle elsewhere,
+        and a flip anywhere else in it may crash it, but none installs."""
+        self.assertEqual(self.install()[1], 0)
+        earlier = tree(self.prefix)
+        release, program_end = read(RELEASE), os.path.getsize(INSTALLER)
+        text = release.index(b"Applications", 0, program_end)
+        samples = 24
+        places = [(text + 3, 0)] + [(program_end * i // samples + 97 * i, i % 8) for i in range(samples)]
+        damaged = os.path.join(self.tmp, "Quillon Installer")
+        misplaced = os.path.join(self.prefix, "Appmications")
+
+        for at, bit in places:
+            with self.subTest(byte=at, bit=bit):
+                changed = bytearray(release)
+                changed[at] ^= 1 << bit
+                with open(damaged, "wb") as f:
+                    f.write(changed)
+                os.chmod(damaged, 0o755)
+                for args in (["--verify-payload"], ["--install", "--standalone", "--prefix", self.prefix]):
+                    try:
+                        out, code = self.run_release(*args, release=damaged, timeout=30)
+                    except (OSError, subprocess.TimeoutExpired):
+                        out, code = "", None  # not even started, or stuck: nothing installed either way
+                    self.assertNotEqual(code, 0, out)
+                    self.assertFalse([line for line in out.splitlines() if line.startswith("ok ")], out)
+                    if at == text + 3:
+                        self.assertEqual(out.splitlines()[-1].split(" -> ")[-1],
+                                         os.path.join(self.prefix if "--install" in args else self.home,
+                                                      "Appmications", "TORVEL.app"))
+                self.assertEqual(tree(self.prefix), earlier)
+                self.assertFalse(os.path.exists(misplaced))
+                self.assertEqual(os.listdir(self.home), [])
+
     def test_a_release_without_its_digest_record_has_no_payload(self):
         self.assertEqual(self.install()[1], 0)
         earlier = tree(self.prefix)
@@ -240,9 +278,10 @@ class ReleaseInstall(unittest.TestCase):
                     self.assert_one_working_copy()
                 else:
                     self.assertEqual(code, -signal.SIGXFSZ)
-                    # The partial copy stays hidden beside the old one until the next run clears it.
+                    # The partial copy and the lock the run held stay hidden beside
+                    # the old one until the next run clears them.
                     self.assertEqual(left, earlier)
-                    self.assert_one_working_copy(also=[".TORVEL.app.installing"])
+                    self.assert_one_working_copy(also=[".TORVEL.app.installing", ".TORVEL.app.lock"])
 
         self.assertEqual(self.install(), (f"ok Standalone app -> {self.app}\n", 0))
         self.assert_one_working_copy()

@@ -75,8 +75,9 @@ class SnapshotMode(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(err, "".join(f"error: cannot write {p}\n" for p in self.pictures("no such folder/run")))
 
+        # A missing value is a command line that cannot be used, like any option's.
         code, err = self.snapshot("--payload-file", self.payload, "--snapshot")
-        self.assertEqual((code, err), (1, "error: --snapshot needs a path prefix for the pictures\n"))
+        self.assertEqual((code, err.splitlines()[0]), (2, "error: --snapshot needs a value: --snapshot PREFIX"))
 
         code, err = self.snapshot("--payload-file", os.path.join(self.tmp, "missing.zip"), "--snapshot", "shots/run")
         self.assertEqual(code, 3)

@@ -139,17 +139,14 @@ def rename_entry(archive, name, stored_bytes):
     return data.replace(encoded, stored_bytes)
 
 
-def digest_record(archive):
-    """The record behind the magic: its digest covers the archive from its
-    central directory on, and the length field."""
-    end = archive.rindex(b"PK\x05\x06")
-    covered = len(archive) - struct.unpack_from("<I", archive, end + 16)[0]
-    length = struct.pack("<q", len(archive))
-    return DIGEST_MAGIC + struct.pack("<q", covered) + hashlib.sha256(archive[-covered:] + length).digest()
+def digest_record(covered):
+    """The record that follows the covered bytes: everything before it in the
+    file, the carrier program included."""
+    return DIGEST_MAGIC + struct.pack("<q", len(covered)) + hashlib.sha256(covered).digest()
 
 
 def with_trailer(carrier, archive, after=b"", record=True):
     """A carrier file with the archive appended and marked by the trailer and,
-    unless asked not to, the archive's digest record."""
-    return (carrier + archive + struct.pack("<q", len(archive)) + MAGIC
-            + (digest_record(archive) if record else b"") + after)
+    unless asked not to, the digest record of everything before it."""
+    marked = carrier + archive + struct.pack("<q", len(archive)) + MAGIC
+    return marked + (digest_record(marked) if record else b"") + after

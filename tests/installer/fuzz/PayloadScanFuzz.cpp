@@ -1,8 +1,10 @@
 // Fuzz entry point: the trailer scan and its digest record, the check of the
 // central directory and local headers of the region it finds (or of the whole
 // input), the zip listing over a region that passes it, the safety check of
-// every entry name and the bounded read of every entry. Built for libFuzzer by fuzz/CMakeLists.txt and
+// every entry name, the check that no path is named twice or as two kinds,
+// and the bounded read of every entry. Built for libFuzzer by fuzz/CMakeLists.txt and
 // run over the corpus by the normal tests.
+#include "BundleNames.h"
 #include "BundlePath.h"
 #include "PayloadTrailer.h"
 #include "SafeFiles.h"
@@ -15,7 +17,7 @@ namespace
     constexpr juce::int64 largestEntryRead = 1 << 20;
 
     // What listing and installing do with an entry name.
-    void checkName (const juce::String& storedName)
+    void checkName (const juce::String& storedName, vek::app::BundleNames& names)
     {
         const auto name = vek::app::archiveEntryName (storedName);
         vek::app::storedNameIsBelow (storedName, "Payload/VST3/Torvel.vst3");
@@ -30,6 +32,8 @@ namespace
 
         if (! segments.has_value())
             return;
+
+        names.add (*segments, name.endsWithChar ('/'));
 
         const juce::File root ("/fuzz/Torvel.vst3");
         const auto target = vek::app::fileBelow (root, *segments);
@@ -65,10 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     juce::ZipFile zip (archive(), true);
     directory.agreesWith (zip);
 
+    vek::app::BundleNames names;
+
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
         const auto* entry = zip.getEntry (i);
-        checkName (entry->filename);
+        checkName (entry->filename, names);
         directory.recordedCrc (i, *entry);
 
         if (std::unique_ptr<juce::InputStream> content { zip.createStreamForEntry (i) })
