@@ -22,7 +22,6 @@ WebKitGTK for each build's page document (bench/page/drag-frames.js).
 import argparse
 import json
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -34,6 +33,8 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 
 from jack_session import StandaloneOnJack  # noqa: E402
+from processor_waits import display_server, family  # noqa: E402
+from x11_windows import Windows  # noqa: E402
 
 CASES = ("idle", "meters", "noise", "drag")
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -55,26 +56,6 @@ class Build:
 
 # -- CPU time of a process tree ----------------------------------------------------------------
 
-def children(pid):
-    found = []
-    try:
-        for task in os.listdir(f"/proc/{pid}/task"):
-            with open(f"/proc/{pid}/task/{task}/children") as text:
-                found += [int(child) for child in text.read().split()]
-    except OSError:
-        pass
-    return found
-
-
-def tree(pid):
-    pids, queue = [], [pid]
-    while queue:
-        current = queue.pop()
-        pids.append(current)
-        queue += children(current)
-    return pids
-
-
 def cpu_ticks(pid):
     """(name, user + system ticks of the process itself), or None once it has gone."""
     try:
@@ -94,10 +75,10 @@ def snapshot(pids):
 def measure_tree(root_pid, seconds, extra_pids=()):
     """Percent of one core per process name over the next seconds: the tree under root_pid
     (processes that start meanwhile count from zero), and the extra processes apart."""
-    before = snapshot(tree(root_pid) + list(extra_pids))
+    before = snapshot(family(root_pid) + list(extra_pids))
     start = time.monotonic()
     time.sleep(seconds)
-    after = snapshot(tree(root_pid) + list(extra_pids))
+    after = snapshot(family(root_pid) + list(extra_pids))
     wall = time.monotonic() - start
     shares = {}
     for pid, (name, ticks) in after.items():
@@ -115,13 +96,9 @@ def xdotool(*args):
 
 def web_view_box():
     """(x, y, width, height) of the helper's plug window on the screen, or None."""
-    listing = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
-    for line in listing.splitlines():
-        found = re.search(r'"torvel-webview-helper": \(.*\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)', line)
-        if found and int(found.group(1)) > 100:
-            width, height, x, y = (int(v) for v in found.groups())
-            return x, y, width, height
-    return None
+    with Windows() as windows:
+        plug = next((w for w in windows.find(name="^torvel-webview-helper$") if w.width > 100), None)
+    return (plug.x, plug.y, plug.width, plug.height) if plug else None
 
 
 def start_drag(seconds):
@@ -143,11 +120,6 @@ def start_drag(seconds):
     return subprocess.Popen(["xdotool", *map(str, steps)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def x_server_pids():
-    """The virtual X server this script runs on: under_xvfb.sh's Xvfb, a sibling of ours."""
-    return [pid for pid in children(os.getppid()) if (cpu_ticks(pid) or ("",))[0] == "Xvfb"]
-
-
 def run_case(build, case, options):
     warm, seconds = options.warm, options.seconds
     width, height = (int(v) for v in xdotool("getdisplaygeometry").split())
@@ -160,7 +132,7 @@ def run_case(build, case, options):
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
                 time.sleep(warm)
-                return measure_tree(session.program_pid, seconds, x_server_pids())
+                return measure_tree(session.program_pid, seconds, display_server())
             finally:
                 probe.kill()
                 probe.wait()
@@ -173,7 +145,7 @@ def run_case(build, case, options):
         drag = start_drag(seconds + 2) if case == "drag" else None
         if drag is not None:
             time.sleep(1)
-        shares = measure_tree(program.pid, seconds, x_server_pids())
+        shares = measure_tree(program.pid, seconds, display_server())
         if drag is not None:
             drag.wait()
         return shares

@@ -5,28 +5,36 @@ A private JACK server with its dummy driver and the program on it
 probe (torvel_jack_probe) plays its tone into the program. Cases:
 
   recovers  WebKit's web process, then the web view helper, is killed (kill -9):
-            each time, within 5 s a drag on the INPUT knob reaches the processor
-            and the tone through it moves the output LEDs (from a column the
-            knob turned down before the crash to one it turns up after). The
-            helper that died is reaped. Before the crashes and after each one,
-            every WebKit process's descriptors are read (/proc/PID/fd): the web
-            process holds exactly one socket connected to the program (a new
-            event socket each time, and the program's events arrive on it), the
-            network process none, and neither inherited any descriptor of the
-            helper's (nor the helper any of the program's) beyond the three
-            standard ones.
+            each time, within 5 s (beyond what the threads on the way waited
+            for a processor meanwhile, as below) a drag on the INPUT knob
+            reaches the processor and the tone through it moves the output LEDs
+            (from a column the knob turned down before the crash to one it
+            turns up after). The helper that died is reaped. Before the
+            crashes and after each one, every WebKit process's descriptors are
+            read (/proc/PID/fd): the web process holds exactly one socket
+            connected to the program (a new event socket each time, and the
+            program's events arrive on it), the network process none, and
+            neither inherited any descriptor of the helper's (nor the helper any
+            of the program's) beyond the three standard ones.
   stops     four crashes within a minute (web process, helper, web process,
             helper): the window shows the dark notice instead of the faceplate,
             no helper runs any more, and the program's message thread stays idle
             (its CPU with the page and with the notice are both reported).
   stalled   the web process is stopped (SIGSTOP) for 20 s while the tone starts:
-            the message thread's longest stall, as the program logs it on request
-            (TORVEL_STALL_LOG: a 10 ms timer's lateness), stays under 50 ms (in
-            a slowed build times its time scale: under ThreadSanitizer the timer
-            runs up to a second late with no page stopped at all); at
-            most one meter frame waits unread in the event socket meanwhile, so
-            the page has nothing stale to replay; after SIGCONT the LEDs show the
-            tone within 0.5 s.
+            the message thread is never held up by more than 50 ms beyond
+            what it and the display server (whose answers it may wait for)
+            waited for a processor meanwhile (in a slowed build times its time
+            scale: under ThreadSanitizer it runs up to a second late with no
+            page stopped at all), as the program logs it on request
+            (TORVEL_STALL_LOG: a message posted to it every 10 ms, when it ran
+            and how long the thread waited for a processor in between) and as
+            this test reads the server's waits meanwhile; at most one meter
+            frame waits unread in the event socket, so the page has nothing
+            stale to replay; after SIGCONT the LEDs show the tone within 0.5 s
+            beyond what the threads on the way (the program's, its web
+            processes', the display server's and this test's own) waited for
+            a processor meanwhile. A machine busy with other work holds every
+            thread up; only the time left after those waits is the program's.
 
 Exit 77 (skipped) when the LEDs never moved while the JACK server reports that
 the machine lost real time (xruns): then the machine kept the sound away.
@@ -49,6 +57,7 @@ sys.path.insert(0, SUPPORT)
 from faceplate_leds import column_box, find_window, lit_from_bottom, output_leds, plate_to_screen  # noqa: E402
 from jack_session import SessionError, StandaloneOnJack, print_log_tails  # noqa: E402
 from on_display import rerun_on_display  # noqa: E402
+from processor_waits import WaitRecorder, display_server, family, seconds_waited, waits_of  # noqa: E402
 from time_scale import first_found, scaled  # noqa: E402
 from webview_processes import (HELPER, NETWORK, WEB, child_named, children, inherited,  # noqa: E402
                                sockets_connected, unix_sockets, web_process)
@@ -195,6 +204,13 @@ def page_ready(screen, window, program):
     check_descriptors(program)
 
 
+def on_the_way(program):
+    """Whose waits for a processor count against a time the program is given: every process a
+    picture passes through on its way to this test's eyes (the program, the processes it started,
+    the display server and this test itself)."""
+    return family(program) + display_server() + [os.getpid()]
+
+
 # -- the cases ----------------------------------------------------------------------------------
 
 def recovers(session, options, folder, screen, window):
@@ -211,6 +227,7 @@ def recovers(session, options, folder, screen, window):
             helper = child_named(program, HELPER)
             pid = helper if victim == HELPER else child_named(helper, WEB)
 
+            waits_before = waits_of(on_the_way(program))
             os.kill(pid, signal.SIGKILL)
             crashed = time.monotonic()
             # Watched well past the limit, so that a slow recovery says how slow.
@@ -220,10 +237,13 @@ def recovers(session, options, folder, screen, window):
                     raise Skipped("the LEDs stayed down while the machine lost real time (xruns)")
                 raise Failure(f"30 s after the {CALLED[victim]} was killed, a drag on the INPUT knob still had "
                               "not moved the output LEDs")
-            report(f"{CALLED[victim]} killed: a knob drag moved the LEDs {recovered - crashed:.2f} s later")
-            if recovered - crashed > scaled(RECOVERY_SECONDS):
+            waited = sum(seconds_waited(waits_before, waits_of(on_the_way(program))).values())
+            report(f"{CALLED[victim]} killed: a knob drag moved the LEDs {recovered - crashed:.2f} s later, while "
+                   f"the threads on the way waited {waited:.2f} s for a processor in all")
+            if recovered - crashed - waited > scaled(RECOVERY_SECONDS):
                 raise Failure(f"the page came back {recovered - crashed:.2f} s after the {CALLED[victim]} was "
-                              f"killed, not within {scaled(RECOVERY_SECONDS):g} s")
+                              f"killed, {recovered - crashed - waited:.2f} s beyond the {waited:.2f} s the threads "
+                              f"on the way waited for a processor (at most {scaled(RECOVERY_SECONDS):g} s beyond)")
 
             if victim == HELPER and os.path.exists(f"/proc/{pid}"):
                 raise Failure(f"the killed helper {pid} was not reaped")
@@ -308,6 +328,25 @@ def stops(session, options, folder, screen, window):
         raise Failure("the notice went away")
 
 
+def message_thread_stalls(path, since, until, display_waits):
+    """The program's stall log (TORVEL_STALL_LOG): for the messages posted to its message thread
+    that ran between since and until, the longest of {"lateness", "beyond waits", "reference"}
+    in ms, where what lies beyond waits is the lateness less the time the message thread and
+    the display server (which it may wait on for an answer) spent waiting for a processor
+    meanwhile; and over how many seconds messages ran."""
+    figures, seconds = [], set()
+    with open(path) as log:
+        for line in log:
+            posted, ran, waited_ms, reference_ms = map(float, line.split())
+            if since < ran <= until:
+                lateness_ms = (ran - posted) * 1000
+                figures.append((lateness_ms, lateness_ms - waited_ms - display_waits.between(posted, ran) * 1000,
+                                reference_ms))
+                seconds.add(int(ran))
+    return ({name: max((row[column] for row in figures), default=float("nan"))
+             for column, name in enumerate(("lateness", "beyond waits", "reference"))}, len(seconds))
+
+
 def stalled(session, options, folder, screen, window):
     program = session.program_pid
     page_ready(screen, window, program)
@@ -316,50 +355,56 @@ def stalled(session, options, folder, screen, window):
     helper = child_named(program, HELPER)
     web = child_named(helper, WEB)
     event_socket = sockets_connected(web, program)[0]
+    watched = on_the_way(program)
 
-    os.kill(web, signal.SIGSTOP)
-    stopped = time.monotonic()
-    probe = play_tone(session, options, STOPPED_SECONDS + 30)
-    try:
-        most_unread = 0
-        while time.monotonic() < stopped + STOPPED_SECONDS:
-            most_unread = max(most_unread, unix_sockets().get(event_socket, (0, 0))[1])
-            time.sleep(0.5)
-        os.kill(web, signal.SIGCONT)
-        resumed = time.monotonic()
-        shown_at = None
-        while time.monotonic() < resumed + scaled(10):
-            lit = lit_from_bottom(leds(screen, window))
-            if lit >= TONE_LEAST:
-                shown_at = time.monotonic()
-                break
-        if shown_at is None and xruns_happened(folder):
-            raise Skipped("the LEDs stayed dark while the machine lost real time (xruns)")
-    finally:
-        if os.path.exists(f"/proc/{web}"):
+    with WaitRecorder(display_server()) as display_waits:
+        os.kill(web, signal.SIGSTOP)
+        stopped = time.monotonic()
+        probe = play_tone(session, options, STOPPED_SECONDS + 30)
+        try:
+            most_unread = 0
+            while time.monotonic() < stopped + STOPPED_SECONDS:
+                most_unread = max(most_unread, unix_sockets().get(event_socket, (0, 0))[1])
+                time.sleep(0.5)
+            waits_before = waits_of(watched)
             os.kill(web, signal.SIGCONT)
-        stop_tone(probe)
+            resumed = time.monotonic()
+            shown_at = None
+            while time.monotonic() < resumed + scaled(10):
+                lit = lit_from_bottom(leds(screen, window))
+                if lit >= TONE_LEAST:
+                    shown_at = time.monotonic()
+                    break
+            waited = sum(seconds_waited(waits_before, waits_of(watched)).values())
+            if shown_at is None and xruns_happened(folder):
+                raise Skipped("the LEDs stayed dark while the machine lost real time (xruns)")
+        finally:
+            if os.path.exists(f"/proc/{web}"):
+                os.kill(web, signal.SIGCONT)
+            stop_tone(probe)
+        time.sleep(max(0.0, resumed + 2 - time.monotonic()))
 
-    stalls = []
-    with open(os.path.join(folder, "stall.log")) as log:
-        for line in log:
-            stamp, lateness = map(float, line.split())
-            if stopped < stamp <= resumed + 2:
-                stalls.append(lateness)
-    longest = max(stalls, default=float("nan"))
+    stall, seconds = message_thread_stalls(os.path.join(folder, "stall.log"), stopped, resumed + 2, display_waits)
     report(f"web process stopped {resumed - stopped:.1f} s with the tone starting: longest message thread stall "
-           f"{longest:.1f} ms over {len(stalls)} s; at most {most_unread} bytes unread in the event socket; "
-           + (f"LEDs showed the tone {shown_at - resumed:.2f} s after SIGCONT" if shown_at else "LEDs never lit"))
-    if len(stalls) < STOPPED_SECONDS - 2:
-        raise Failure(f"the program logged its timer's lateness for only {len(stalls)} s of the stop")
-    if not longest < scaled(LONGEST_STALL_MS):
-        raise Failure(f"the message thread stalled {longest:.1f} ms while the page was stopped "
-                      f"(at most {scaled(LONGEST_STALL_MS):g} ms)")
+           f"{stall['lateness']:.1f} ms over {seconds} s, at most {stall['beyond waits']:.1f} ms of a stall beyond "
+           f"its own and the display server's waits for a processor (a thread of the program's that waits on nothing "
+           f"woke up to {stall['reference']:.1f} ms late); at most {most_unread} bytes unread in the event socket; "
+           + (f"LEDs showed the tone {shown_at - resumed:.2f} s after SIGCONT, while the threads on the way waited "
+              f"{waited:.2f} s for a processor in all" if shown_at else "LEDs never lit"))
+    if seconds < STOPPED_SECONDS - 2:
+        raise Failure(f"the program's message thread came to messages in only {seconds} s of the stop")
+    if not stall["beyond waits"] < scaled(LONGEST_STALL_MS):
+        raise Failure(f"the message thread stalled {stall['beyond waits']:.1f} ms beyond its own and the display "
+                      f"server's waits for a processor while the page was stopped (at most "
+                      f"{scaled(LONGEST_STALL_MS):g} ms; the longest stall {stall['lateness']:.1f} ms in all)")
     if most_unread > MOST_UNREAD_BYTES:
         raise Failure(f"{most_unread} bytes waited unread in the event socket: stale frames piled up")
-    if shown_at is None or shown_at - resumed > SHOWN_AGAIN_SECONDS:
-        raise Failure("after SIGCONT the LEDs did not show the tone within "
-                      f"{SHOWN_AGAIN_SECONDS:g} s")
+    if shown_at is None:
+        raise Failure(f"after SIGCONT the LEDs never showed the tone (watched for {scaled(10):g} s)")
+    if shown_at - resumed - waited > SHOWN_AGAIN_SECONDS:
+        raise Failure(f"after SIGCONT the LEDs took {shown_at - resumed:.2f} s to show the tone, "
+                      f"{shown_at - resumed - waited:.2f} s beyond the {waited:.2f} s the threads on the way "
+                      f"waited for a processor (at most {SHOWN_AGAIN_SECONDS:g} s beyond)")
 
 
 CASES = {"recovers": recovers, "stops": stops, "stalled": stalled}
@@ -380,7 +425,9 @@ def main():
     if os.path.exists(FIGURES):
         os.remove(FIGURES)
     with tempfile.TemporaryDirectory(prefix=f"torvel-recovery-{options.case}-") as folder:
-        environment = {"TORVEL_STALL_LOG": os.path.join(folder, "stall.log")}
+        # Only the case that reads the stall log has one: its ticks are work for the message
+        # thread, whose CPU the stops case measures.
+        environment = {"TORVEL_STALL_LOG": os.path.join(folder, "stall.log")} if options.case == "stalled" else {}
         try:
             with StandaloneOnJack(options.program, options.settings_tool, environment=environment,
                                   log_folder=folder) as session, Screen() as screen:

@@ -80,7 +80,11 @@ TEST (ZipDirectory, ReadsOnlyWhatBothHeadersAgreeOn)
         { "no end record", [] (Archive& a) { a.bytes.setSize (a.bytes.getSize() - 22); }, unsound },
         { "a comment running past the end", [] (Archive& a) { a.put16 (a.endRecord + 20, 1); }, unsound },
         { "an end record signature in the comment", [] (Archive& a)
-            { a.put16 (a.endRecord + 20, 22); a.bytes.append (a.at (a.endRecord), 22); }, unsound },
+            {
+                a.put16 (a.endRecord + 20, 22);
+                const juce::MemoryBlock endRecord (a.at (a.endRecord), 22);   // a copy: appending may move the bytes
+                a.bytes.append (endRecord.getData(), endRecord.getSize());
+            }, unsound },
         { "one entry more", [] (Archive& a) { a.put16 (a.endRecord + 8, 3); a.put16 (a.endRecord + 10, 3); }, unsound },
         { "one entry fewer", [] (Archive& a) { a.put16 (a.endRecord + 8, 1); a.put16 (a.endRecord + 10, 1); }, unsound },
         { "entries on the disk differ", [] (Archive& a) { a.put16 (a.endRecord + 8, 1); }, unsound },

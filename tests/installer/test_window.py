@@ -2,6 +2,7 @@
 product (or "Quillon Installer" without one) and quits cleanly when asked.
 Runs itself under a virtual display. Usage: test_window.py <installer executable>"""
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -17,20 +18,16 @@ from zip_fixtures import good_bundles, product_entries, zip_bytes
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
 sys.path.insert(0, SUPPORT)
 
-from time_scale import scaled  # noqa: E402
+from time_scale import first_found, scaled  # noqa: E402
+from x11_windows import Windows  # noqa: E402
 
 
 def window_of(title):
-    # A window that vanishes mid-search makes xdotool fail (BadWindow): search again.
-    # Up to 60 s (scaled): a loaded machine starts programs slowly.
-    deadline = time.monotonic() + scaled(60)
-    while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                               capture_output=True, text=True).stdout.split()
-        if found:
-            return found[0]
-        time.sleep(0.2)
-    return None
+    # Up to 60 s (scaled): a loaded machine starts programs slowly. The lookup holds while
+    # other windows come and go (x11_windows).
+    with Windows() as windows:
+        found = first_found(lambda: windows.find(name=f"^{re.escape(title)}$"), 60, interval=0.2)
+    return str(found[0].id) if found else None
 
 
 def size_of(window):

@@ -28,6 +28,7 @@ sys.path.insert(0, SUPPORT)
 
 from time_scale import first_found, scaled  # noqa: E402
 from window_manager import Openbox  # noqa: E402
+from x11_windows import Windows  # noqa: E402
 
 INSTALLER = TOOL = RELEASE = SHOWS_PAGE = SCREENSHOT_TOOL = None
 VST3 = "Library/Audio/Plug-Ins/VST3"
@@ -108,10 +109,10 @@ class WindowDriver(unittest.TestCase):
         self.wait_for_colour(step_circle(0), RED)
 
     def find_window(self):
-        # A window that vanishes mid-search makes xdotool fail (BadWindow): search again.
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Torvel Installer$"],
-                               capture_output=True, text=True).stdout.split()
-        return found[0] if found else None
+        # The lookup holds while other windows come and go (x11_windows).
+        with Windows() as windows:
+            found = windows.find(name="^Torvel Installer$")
+        return str(found[0].id) if found else None
 
     def wait_for(self, probe, what, seconds=60):
         value = first_found(probe, seconds)

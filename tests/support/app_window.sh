@@ -17,12 +17,15 @@ start_app() {
 }
 
 # Prints the id of the first visible window whose name is exactly $1, waiting up
-# to 60 s (scaled; a loaded machine starts programs slowly). A window that
-# vanishes mid-search makes xdotool fail (BadWindow): the search is simply tried again.
+# to 60 s (scaled; a loaded machine starts programs slowly). The lookup asks about
+# one window at a time (x11_windows.py), so other clients' windows that come and go
+# meanwhile never fail it, as they fail `xdotool search`.
 wait_for_window() {
-    local title=$1 window
-    for _ in $(seq 1 $((5 * $(scaled 60)))); do
-        window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1) || true
+    local title=$1 window deadline=$((SECONDS + $(scaled 60)))
+    local lookup
+    lookup=$(dirname "${BASH_SOURCE[0]}")/x11_windows.py
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        window=$(/usr/bin/python3 "$lookup" --name "^${title}\$" | head -1 | cut -d ' ' -f 1) || true
         if [ -n "$window" ]; then
             echo "$window"
             return 0

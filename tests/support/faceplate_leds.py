@@ -11,9 +11,9 @@ bar, so plate pixels map onto the screen from the window's geometry alone.
     lit = output_leds(pixel_at, window)           # pixel_at(x, y) -> (red, green, blue)
 """
 import subprocess
-import time
 
-from time_scale import scaled
+from time_scale import first_found, scaled
+from x11_windows import Windows
 
 PLATE_WIDTH, PLATE_HEIGHT = 1586, 992
 OUTPUT_LED_X, LED_WIDTH, LED_HEIGHT = 1421, 40, 11
@@ -59,14 +59,15 @@ def lit_from_bottom(leds):
 
 
 def find_window():
-    """(x, y, width, height) of the program's visible window named TORVEL."""
-    for _ in range(scaled(150)):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^TORVEL$"],
-                               capture_output=True, text=True).stdout.split()
-        if found:
-            shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found[0]],
-                                   capture_output=True, text=True).stdout
-            values = dict(line.split("=", 1) for line in shell.split())
-            return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-        time.sleep(0.2)
-    raise RuntimeError("no TORVEL window appeared")
+    """(x, y, width, height) of the program's visible window named TORVEL. Other clients'
+    windows may come and go meanwhile (see x11_windows)."""
+    with Windows() as windows:
+        found = first_found(lambda: windows.find(name="^TORVEL$"), 30, interval=0.2)
+        if found is None:
+            shown = sorted({repr(window.name) for window in windows.find() if window.name})
+            raise RuntimeError(f"no TORVEL window appeared within {scaled(30)} s; the named windows shown then: "
+                               f"{', '.join(shown) or 'none'}")
+    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(found[0].id)],
+                           capture_output=True, text=True).stdout
+    values = dict(line.split("=", 1) for line in shell.split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])

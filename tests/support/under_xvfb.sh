@@ -31,6 +31,8 @@ if [ ! -s "$work/display" ]; then
 fi
 
 export DISPLAY=":$(head -n 1 "$work/display")"
+# For a test that measures the server's share of its time (tests/support/processor_waits.py).
+export TORVEL_DISPLAY_SERVER_PID=$server
 status=0
 "$@" || status=$?
 exit "$status"

@@ -11,7 +11,8 @@ tests/support/under_xvfb.sh makes.
         red, green, blue = region.at(x + 3, y + 4)   # screen coordinates
 """
 import ctypes
-import ctypes.util
+
+from x11_windows import Connection
 
 _ALL_PLANES = ctypes.c_ulong(-1).value
 _Z_PIXMAP = 2
@@ -40,37 +41,16 @@ class Region:
         return red, green, blue
 
 
-class Screen:
+class Screen(Connection):
     def __init__(self):
-        self._x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-        self._x11.XOpenDisplay.restype = ctypes.c_void_p
-        self._x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self._x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        self._x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        super().__init__()
         self._x11.XGetImage.restype = ctypes.POINTER(_XImage)
         self._x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                         ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         self._x11.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
-        self._x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self._display = self._x11.XOpenDisplay(None)
-        if not self._display:
-            raise RuntimeError("no X display")
-        self._root = self._x11.XDefaultRootWindow(self._display)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-        return False
-
-    def close(self):
-        if self._display:
-            self._x11.XCloseDisplay(self._display)
-            self._display = None
 
     def capture(self, x, y, width, height):
-        image = self._x11.XGetImage(self._display, self._root, x, y, width, height, _ALL_PLANES, _Z_PIXMAP)
+        image = self._x11.XGetImage(self._display, self.root, x, y, width, height, _ALL_PLANES, _Z_PIXMAP)
         if not image:
             raise RuntimeError(f"no picture of the screen at {x},{y} {width}x{height}")
         try:

@@ -13,19 +13,59 @@ const { until, timeScale } = require ("../page/harness/until.js");
 
 const xdotool = (...args) => execFileSync ("xdotool", args.map (String), { encoding: "utf8" }).trim();
 const sleep = (ms) => new Promise ((resolve) => setTimeout (resolve, ms));
+const windowLookup = path.join (__dirname, "..", "support", "x11_windows.py");
+// Debian's python3 (a python3 of another installation on the PATH may start slowly).
+const python = process.env.TORVEL_SYSTEM_PYTHON || "/usr/bin/python3";
+
+// The display's windows whose name (and class) hold the given patterns, as xdotool's search
+// matches them (regular expressions, upper and lower case alike), depth first: each
+// { id, x, y, width, height, name }, its place on the screen. Only viewable windows, unless
+// `all`. Other clients' windows may come and go meanwhile: the lookup asks the server about
+// each window on its own and takes one that went as gone (tests/support/x11_windows.py), where
+// `xdotool search` and `xwininfo -root -tree` fail as a whole.
+function windowsMatching ({ name, windowClass, all = false } = {})
+{
+    const args = [windowLookup];
+
+    if (name !== undefined)
+        args.push ("--name", name);
+
+    if (windowClass !== undefined)
+        args.push ("--class", windowClass);
+
+    if (all)
+        args.push ("--all");
+
+    let printed;
+
+    try
+    {
+        printed = execFileSync (python, args, { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+    }
+    catch (error)
+    {
+        if (error.status === 1)
+            return [];
+
+        throw new Error ("the window lookup failed (status " + error.status + "): " + String (error.stderr || error.message).trim());
+    }
+
+    return printed.split ("\n").filter ((line) => line !== "").map ((line) =>
+    {
+        const [id, x, y, width, height, ...name] = line.split (" ");
+        return { id: Number (id), x: Number (x), y: Number (y), width: Number (width), height: Number (height), name: name.join (" ") };
+    });
+}
 
 // The first visible window whose name matches `namePattern`, by its X id; "" when there is none.
 function visibleWindow (namePattern)
 {
-    try
-    {
-        return xdotool ("search", "--onlyvisible", "--name", namePattern).split ("\n")[0];
-    }
-    catch (error)
-    {
-        return "";
-    }
+    const found = windowsMatching ({ name: namePattern });
+    return found.length > 0 ? String (found[0].id) : "";
 }
+
+// The X ids of the visible windows whose class matches `classPattern` (a program's popups among them).
+const visibleWindowsOfClass = (classPattern) => windowsMatching ({ windowClass: classPattern }).map ((w) => w.id);
 
 // The heat knob's copper cap in plate pixels: a picture of many colours once the faceplate is drawn.
 const heatCap = { x: 162, y: 536, width: 110, height: 110 };
@@ -72,20 +112,17 @@ function savedParameter (home, id)
     return Number (value[1]);
 }
 
-// The web view's window: the helper's plug, its X id and its place on the screen.
-function webViewBox ()
+// The web view's window: the helper's plug, its X id and its place on the screen; null while
+// there is none. `seen` (an array), when given, gets every window of the helper's name found.
+function webViewBox (seen)
 {
-    const tree = execFileSync ("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
+    const helpers = windowsMatching ({ name: "^torvel-webview-helper$" });
 
-    for (const line of tree.split ("\n"))
-    {
-        const m = /(0x[0-9a-f]+) "torvel-webview-helper": \(.*\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)/.exec (line);
+    if (seen)
+        seen.splice (0, seen.length, ...helpers);
 
-        if (m && Number (m[2]) > 100)
-            return { id: Number.parseInt (m[1], 16), width: Number (m[2]), height: Number (m[3]), x: Number (m[4]), y: Number (m[5]) };
-    }
-
-    return null;
+    const plug = helpers.find ((w) => w.width > 100);
+    return plug ? { id: plug.id, width: plug.width, height: plug.height, x: plug.x, y: plug.y } : null;
 }
 
 // A window's place on the screen: { X, Y, WIDTH, HEIGHT }.
@@ -291,12 +328,13 @@ async function typeIntoSaveDialog (launched, shots, name, prefix, look = () => {
         return picture;
     };
     const lit = brightness (shot (prefix + "-start.png"), view);
-    let clicked = 0;
+    let clicked = 0, seen = null;
     const dialogOpen = () =>
     {
         const picture = shot (prefix + "-dialog.png");
+        seen = picture && brightness (picture, view);
 
-        if (picture && brightness (picture, view) < 0.7 * lit)
+        if (picture && seen < 0.7 * lit)
             return true;
 
         if (Date.now() - clicked > 5000 * timeScale)
@@ -309,7 +347,11 @@ async function typeIntoSaveDialog (launched, shots, name, prefix, look = () => {
         return false;
     };
 
-    await until ("the save dialog did not open", dialogOpen, 60);
+    await until ("the save dialog did not open", dialogOpen, 60).catch ((error) =>
+    {
+        throw new Error (error.message + "; the faceplate's brightness " + (seen === null ? "never read" : "last " + seen.toFixed (1))
+                         + ", " + lit.toFixed (1) + " before the click (the dialog darkens it below 70 %)");
+    });
     let opening = shot (prefix + "-dialog.png");
     await until ("the save dialog did not come to rest", () =>
     {
@@ -334,20 +376,29 @@ function launchStandalone (app, home, logFile)
 // one plain colour (the web view's own ground, the editor's or the plate canvas's before its
 // first frame). The web view is looked for afresh each time: the window may still move while the
 // program starts. Sets `window` and `view` of the launched program; resolves to the heat cap's box.
+// A wait that ends says what it saw last.
 async function faceplateShown (launched, shots, shotName)
 {
-    launched.window = await until ("no TORVEL window appeared", () => visibleWindow ("^TORVEL$"), 30);
-    let cap = null;
+    launched.window = await until ("no TORVEL window appeared", () => visibleWindow ("^TORVEL$"), 30).catch ((error) =>
+    {
+        const shown = windowsMatching().filter ((w) => w.name !== "").map ((w) => JSON.stringify (w.name));
+        throw new Error (error.message + "; the named windows shown then: " + (shown.join (", ") || "none"));
+    });
+    let cap = null, colours = null;
+    const helpers = [];
     const drawn = () =>
     {
-        launched.view = webViewBox();
+        launched.view = webViewBox (helpers);
         cap = launched.view && onScreen (launched.view, heatCap);
-        return cap !== null && shots.take (shotName, cap) && distinctColours (shots.picture (shotName), cap) >= 40;
+        colours = cap !== null && shots.take (shotName, cap) ? distinctColours (shots.picture (shotName), cap) : null;
+        return colours !== null && colours >= 40;
     };
 
     await until ("the faceplate never drew", drawn, 120).catch ((error) =>
     {
-        throw new Error (error.message + "; the heat cap looked for at " + JSON.stringify (cap) + ", the web view at " + JSON.stringify (launched.view));
+        throw new Error (error.message + "; the heat cap looked for at " + JSON.stringify (cap) + " (" + (colours === null ? "no screenshot"
+                         : colours + " colours there") + "), the web view at " + JSON.stringify (launched.view)
+                         + ", the helper's windows shown: " + JSON.stringify (helpers));
     });
 
     return cap;
@@ -403,6 +454,6 @@ function playStandalone (app, outputDir, name, steps)
     });
 }
 
-module.exports = { xdotool, sleep, visibleWindow, savedStateXml, savedParameter, windowGeometry, onScreen, centreOf, near, screenshots, screenServer,
+module.exports = { xdotool, sleep, visibleWindow, visibleWindowsOfClass, windowsMatching, savedStateXml, savedParameter, windowGeometry, onScreen, centreOf, near, screenshots, screenServer,
                    changedPixels, brightness, statusColoured, launchStandalone, faceplateShown, typeIntoSaveDialog,
                    playStandalone };

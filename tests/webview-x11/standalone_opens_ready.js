@@ -16,7 +16,7 @@ const assert = require ("node:assert/strict");
 const path = require ("path");
 const { spawn } = require ("child_process");
 const { until } = require ("../page/harness/until.js");
-const { xdotool, visibleWindow, onScreen, near, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
+const { xdotool, visibleWindow, visibleWindowsOfClass, onScreen, near, windowGeometry, screenshots, faceplateShown, playStandalone } = require ("./standalone-window.js");
 const { startOpenbox } = require ("./window-manager.js");
 
 const [app, screenshotTool, framesTool, outputDir] = process.argv.slice (2, 6).map ((p) => path.resolve (p));
@@ -112,12 +112,7 @@ async function circuitListLuminance (launched, from)
         ring = await ringAfter ("Tab", view, "Tab towards the circuit select", (box) => ! near (box, ring, 0));
     }
 
-    const helperWindows = () =>
-    {
-        try { return xdotool ("search", "--onlyvisible", "--class", "torvel-webview-helper").split ("\n").map (Number); }
-        catch (error) { return []; }
-    };
-    const lists = () => helperWindows().filter ((id) => id !== view.id);
+    const lists = () => visibleWindowsOfClass ("torvel-webview-helper").filter ((id) => id !== view.id);
     const before = new Set (lists());
     xdotool ("key", "space");
     const list = await until ("Space on the circuit select opened no list", () => lists().find ((id) => ! before.has (id)), 20);

@@ -16,6 +16,7 @@ SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "suppor
 sys.path.insert(0, SUPPORT)
 
 from time_scale import first_found, scaled  # noqa: E402
+from x11_windows import Windows  # noqa: E402
 
 PLATE_WIDTH, PLATE_HEIGHT, SCREEN_TOP = 1586, 992, 129
 KEY_CENTRE = (1439 + 48, 73 + 21.5)
@@ -92,9 +93,9 @@ def main(app, shot_tool, settings_tool, out):
     env.pop("XDG_CONFIG_HOME", None)
     program = subprocess.Popen([app], env=env)
     try:
-        window = timed("no TORVEL window appeared", lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^TORVEL$"], capture_output=True, text=True).stdout.split(), 60)
-        geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window[0]).split())
+        with Windows() as windows:
+            window = timed("no TORVEL window appeared", lambda: windows.find(name="^TORVEL$"), 60)
+        geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window[0].id).split())
         wx, wy, ww, wh = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
         # The editor fills the window's width below the standalone's notice, the plate whole in it.
         scale = ww / PLATE_WIDTH
